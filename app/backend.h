@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/control.h"
 #include "app/types.h"
 
 namespace inkmoss {
@@ -12,6 +13,27 @@ namespace inkmoss {
 class Window;
 class WindowPeer;
 class Program;
+
+// What reading a whole file gave. Only a missing file may be made afresh: an
+// unreadable one holds something the program could not see.
+struct FileRead {
+    enum class State { Read, Missing, Unreadable };
+    State state = State::Missing;
+    std::string bytes;
+
+    bool ok() const { return state == State::Read; }
+};
+
+// A file open for writing. Each call reports whether it succeeded; a file
+// dropped without `close` is closed all the same.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual bool write(std::string_view bytes) = 0;
+    // Every byte written so far on the disk.
+    virtual bool flush() = 0;
+    virtual bool close() = 0;
+};
 
 // MessageBoxA styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
@@ -34,17 +56,26 @@ public:
     virtual std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
+    // The screen's vertical resolution (LOGPIXELSY), for font sizes in points.
+    virtual int pixelsPerInch() const = 0;
+    // What the system's default GUI font is made of.
+    virtual Font defaultGuiFont() const = 0;
 
     // The directory of the executable, without a trailing backslash.
     virtual Text runDirectory() const = 0;
     // Makes the run directory current and starts the component system.
     virtual void prepareProcess() = 0;
 
-    // Files by ANSI path with backslashes. `replaceFile` writes a temporary
-    // file beside the target and renames it over the target only when every
-    // byte is on disk, so a crash leaves the old file or the new one.
-    virtual std::optional<std::string> readFile(const Text& path) = 0;
-    virtual bool replaceFile(const Text& path, std::string_view bytes) = 0;
+    // Files by ANSI path with backslashes: the platform's plain calls, each
+    // of which may fail. The safe replace of files.h is built on them.
+    virtual FileRead readFile(const Text& path) = 0;
+    virtual bool fileExists(const Text& path) = 0;
+    // Creates the file, or empties it when it exists; null on failure.
+    virtual std::unique_ptr<OutputFile> createFile(const Text& path) = 0;
+    // Renames `from` over `to` in one step, the data on disk before it
+    // returns. A read-only `to` is refused.
+    virtual bool moveOver(const Text& from, const Text& to) = 0;
+    virtual bool removeFile(const Text& path) = 0;
     virtual bool makeDirectory(const Text& path) = 0;
 
     // GET requests made together; each result is the reply body, at most

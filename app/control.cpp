@@ -22,6 +22,7 @@ void Control::reset() {
     period_ = 0;
     address_.clear();
     look_ = design_->look;
+    dialog_ = {};
 }
 
 void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
@@ -45,6 +46,12 @@ void Control::setText(std::string_view text) {
     touch();
     text_ = Text(text);
     notify(Change::Text);
+}
+
+void Control::setTextUndoably(std::string_view text) {
+    touch();
+    text_ = Text(text);
+    notify(Change::UndoableText);
 }
 
 bool Control::visible() const {
@@ -128,6 +135,16 @@ void Control::setLook(const Look& look) {
 bool Control::modified() const {
     touch();
     return peer_ && peer_->modified();
+}
+
+void Control::clearModified() {
+    touch();
+    if (peer_) peer_->clearModified();
+}
+
+DialogProperties& Control::dialog() {
+    touch();
+    return dialog_;
 }
 
 void Control::fire() {

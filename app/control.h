@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <compare>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -26,13 +29,56 @@ enum class Align { Left, Centre, Right };
 
 enum class Picture { None, ProgramIcon, AboutSquare, AboutTall };
 
-// An empty face is the platform's default GUI font. `charset` follows LOGFONT:
-// 1 is DEFAULT_CHARSET, 134 is GB2312.
+// A face name as a LOGFONT holds it, at most 31 bytes. It owns its bytes, so
+// a face the user picks at run time outlives the dialog that named it, and a
+// layout can still spell one out as a constant.
+class FaceName {
+public:
+    static constexpr std::size_t kCapacity = 31;
+
+    constexpr FaceName() = default;
+    constexpr FaceName(std::string_view name) : size_(std::min(name.size(), kCapacity)) {
+        std::copy_n(name.begin(), size_, bytes_.begin());
+    }
+    template <std::size_t N>
+    constexpr FaceName(const char (&name)[N]) : FaceName(std::string_view(name, N - 1)) {}
+
+    constexpr std::string_view view() const { return {bytes_.data(), size_}; }
+    constexpr bool empty() const { return size_ == 0; }
+    // Zero-terminated, as the platform's font calls want it.
+    const char* c_str() const { return bytes_.data(); }
+
+    auto operator<=>(const FaceName&) const = default;
+
+private:
+    std::array<char, kCapacity + 1> bytes_{};
+    std::size_t size_ = 0;
+};
+
+// A font record, member for member a LOGFONT. `height` is the character
+// height in pixels (the LOGFONT height negated, so a cell height shows as a
+// negative value); 0 is the face's default size. An empty face with height 0
+// is the platform's default GUI font. `charset` 1 is DEFAULT_CHARSET, 134
+// GB2312. `angle` is in tenths of a degree, for the escapement and the
+// orientation alike. The last five are carried over from whatever font a
+// record was made from and otherwise left to the platform.
 struct Font {
-    std::string_view face;
+    FaceName face;
     int height = 0;
     int weight = 400;
     int charset = 1;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int angle = 0;
+    int width = 0;
+    int outPrecision = 0;
+    int clipPrecision = 0;
+    int quality = 0;
+    int pitchAndFamily = 0;
+
+    constexpr bool isDefaultGui() const { return face.empty() && height == 0; }
+    auto operator<=>(const Font&) const = default;
 };
 
 // Everything about a control's look. Colour buttons use all six colours; a
@@ -51,6 +97,33 @@ struct Look {
     bool password = false;
     bool multiline = false;
     Picture picture = Picture::None;
+
+    bool operator==(const Look&) const = default;
+};
+
+// The common dialog's properties. They outlive each showing: a confirmed
+// file dialog leaves its path in `fileName` for the next one to start from,
+// and a confirmed font dialog its choice for the next font dialog.
+struct DialogProperties {
+    int type = 0;  // 0 open, 1 save, 2 font, 3 help
+    Text title;
+    Text fileName;
+    Text filter;  // description and pattern pairs, all separated by "|"
+    int initialFilter = 0;
+    Text initialDirectory;
+    Text defaultExtension;
+    bool createPrompt = false;
+    bool fileMustExist = true;
+    bool overwritePrompt = true;
+    bool pathMustExist = true;
+    bool keepDirectory = false;
+    Colour colour = 0x000000;
+    bool bold = false;
+    bool italic = false;
+    bool strikeOut = false;
+    bool underline = false;
+    Text fontName;
+    int fontSize = 0;  // points; 0 for none
 };
 
 // One row of a window's layout: what the control is when the window loads.
@@ -63,7 +136,9 @@ struct ControlDesign {
     Look look;
 };
 
-enum class Change { Text, Place, Visible, Enabled, Look, Address };
+// `UndoableText` replaces an edit box's text the way the user's own editing
+// would, so the box's undo brings the old text back.
+enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address };
 
 // The platform's side of a control. It re-reads the changed property from the
 // control and shows it at once.
@@ -78,6 +153,7 @@ public:
     // Whether the user changed an edit box since the program last wrote its
     // text (the program's writes clear it).
     virtual bool modified() const = 0;
+    virtual void clearModified() = 0;
 };
 
 // A control's properties are the program's only state. Every read and write
@@ -95,6 +171,8 @@ public:
 
     Text text() const;
     void setText(std::string_view text);
+    // Like setText, but the user can take it back with the edit box's undo.
+    void setTextUndoably(std::string_view text);
     bool visible() const;
     void setVisible(bool visible);
     bool enabled() const;
@@ -112,6 +190,10 @@ public:
     // Whether the user has typed into this edit box since the program last
     // wrote its text.
     bool modified() const;
+    // The text is kept safe elsewhere now: no longer a change to ask about.
+    void clearModified();
+    // The common dialog's properties, kept between its uses.
+    DialogProperties& dialog();
 
     // The control's event: clicked, left button pressed, feedback or timer
     // tick, whichever its kind reports.
@@ -141,6 +223,7 @@ private:
     int period_ = 0;
     Text address_;
     Look look_;
+    DialogProperties dialog_;
 };
 
 }  // namespace inkmoss

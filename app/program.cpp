@@ -58,7 +58,8 @@ void Program::finishDestroy(Window& window) {
 }
 
 void Program::closeRequested(Window& window) {
-    if (window.loaded() && window.mayClose()) destroyNow(window);
+    // A window with a question open answers that question first.
+    if (window.loaded() && !window.busy() && window.mayClose()) destroyNow(window);
 }
 
 void Program::destroyNow(Window& window) {

@@ -25,6 +25,7 @@ void Window::touch() const {
 void Window::create(std::unique_ptr<WindowPeer> peer) {
     peer_ = std::move(peer);
     marked_ = false;
+    modalDepth_ = 0;
     position_ = 1;
     for (Control* control : controls_) {
         control->reset();
@@ -96,6 +97,38 @@ bool Window::setTrayIcon(std::string_view tip) {
         if (image && peer_->setTrayIcon(image->bytes, image->size, tip)) return true;
     }
     return false;
+}
+
+namespace {
+// Counts the window busy for as long as one of its modal dialogs is open.
+class Modal {
+public:
+    explicit Modal(int& depth) : depth_(depth) { ++depth_; }
+    ~Modal() { --depth_; }
+    Modal(const Modal&) = delete;
+    Modal& operator=(const Modal&) = delete;
+
+private:
+    int& depth_;
+};
+}  // namespace
+
+int Window::ask(std::string_view text, std::string_view caption, unsigned style) {
+    touch();
+    Modal modal(modalDepth_);
+    return peer_->messageBox(text, caption, style);
+}
+
+std::optional<Text> Window::fileDialog(const FileDialogRequest& request) {
+    touch();
+    Modal modal(modalDepth_);
+    return peer_->showFileDialog(request);
+}
+
+std::optional<FontChoice> Window::fontDialog(const FontDialogRequest& request) {
+    touch();
+    Modal modal(modalDepth_);
+    return peer_->showFontDialog(request);
 }
 
 void Window::useNotice(Control& button, Control& timer) {

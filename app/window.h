@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "app/common_dialog.h"
 #include "app/control.h"
 #include "app/types.h"
 
@@ -45,6 +47,11 @@ public:
     // Shows a pop-up menu with its top left corner at `at` (screen
     // coordinates) and returns the index of the chosen item, -1 for none.
     virtual int popUpMenu(std::span<const std::string_view> items, Point at) = 0;
+    // The system's dialogs, owned by the window: it takes no input until they
+    // close. Each returns the confirmed choice, nothing when cancelled.
+    virtual std::optional<Text> showFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) = 0;
+    virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
 };
 
 struct WindowDesign {
@@ -89,6 +96,14 @@ public:
     // 62 bytes; the shell's reports arrive as onTray.
     bool setTrayIcon(std::string_view tip);
 
+    // A message box, a file dialog or the font dialog of this window, modal to
+    // it. While one is open the window is busy: it cannot be closed and its
+    // tray offers no menu, so no second question stacks on the first.
+    int ask(std::string_view text, std::string_view caption, unsigned style);
+    std::optional<Text> fileDialog(const FileDialogRequest& request);
+    std::optional<FontChoice> fontDialog(const FontDialogRequest& request);
+    bool busy() const { return modalDepth_ > 0; }
+
     std::span<Control* const> controls() const { return controls_; }
     WindowPeer* peer() const { return peer_.get(); }
 
@@ -98,6 +113,9 @@ public:
     virtual void onTray(int /*kind*/) {}
     // Asked before Esc closes the window; false keeps it.
     virtual bool mayClose() { return true; }
+    // Ctrl and a letter key ('A' to 'Z') while the window is active; whether
+    // the window took it.
+    virtual bool onShortcut(char /*letter*/) { return false; }
 
 protected:
     template <class W>
@@ -127,6 +145,7 @@ private:
     int position_ = 1;
     Control* noticeButton_ = nullptr;
     Control* noticeTimer_ = nullptr;
+    int modalDepth_ = 0;
 };
 
 }  // namespace inkmoss

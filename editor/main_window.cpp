@@ -5,9 +5,12 @@
 
 #include "about/about_window.h"
 #include "app/backend.h"
+#include "app/common_dialog.h"
 #include "app/deployment.h"
+#include "app/font_record.h"
 #include "app/looks.h"
 #include "app/program.h"
+#include "editor/note_documents.h"
 #include "lock/lock_window.h"
 
 namespace inkmoss {
@@ -46,16 +49,16 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &M::hideNotice},
         {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice}, &M::hideNotice},
         {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}},
-        {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}},
+        {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
         {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, "", false, kHidden}},
         {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::main_music, true, kTool(12)}},
-        {&M::超级按钮_关闭6, {"超级按钮_关闭6", K::ColourButton, {14, 166, 48, 40}, ui::main_save_rjb, true, kTool(24)}},
+        {&M::超级按钮_关闭6, {"超级按钮_关闭6", K::ColourButton, {14, 166, 48, 40}, ui::main_save_rjb, true, kTool(24)}, &M::saveRjb},
         {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}},
-        {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}},
+        {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
         {&M::编辑框2, {"编辑框2", K::EditBox, {608, 415, 56, 20}, "", false, kHidden}},
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
-        {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}},
-        {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}},
+        {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}, &M::clearNote},
+        {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}, &M::openNote},
         {&M::透明标签4, {"透明标签4", K::TransparentLabel, {8, 8, 96, 12}, ui::title_main, true, label(kBlack)}, &M::startDrag},
         {&M::超级按钮_关闭1, {"超级按钮_关闭1", K::ColourButton, {688, 0, 31, 26}, "-", true, kCorner(kDeepBlue)}, &M::minimise},
         {&M::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {719, 0, 31, 26}, ui::close_mark, true, kCorner(kRed)}, &M::minimise},
@@ -90,7 +93,7 @@ void MainWindow::onTray(int kind) {
     if (kind == 2) {
         setPosition(0);
         setVisible(true);
-    } else if (kind == 3) {
+    } else if (kind == 3 && !busy()) {
         std::vector<std::string_view> texts;
         for (const MenuItem& item : 托盘()) texts.push_back(item.text);
         const int chosen = peer()->popUpMenu(texts, program().backend().cursorPosition());
@@ -100,8 +103,15 @@ void MainWindow::onTray(int kind) {
 
 bool MainWindow::mayClose() {
     if (!编辑框1.modified()) return true;
-    return program().backend().messageBox(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) ==
-           kAnswerYes;
+    return ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) == kAnswerYes;
+}
+
+bool MainWindow::onShortcut(char letter) {
+    // The keys do what the buttons do, through the buttons' own handlers.
+    if (letter == 'S') 超级按钮_关闭6.fire();
+    else if (letter == 'O') 超级按钮_关闭2.fire();
+    else return false;
+    return true;
 }
 
 void MainWindow::minimise() { setPosition(2); }
@@ -110,8 +120,80 @@ void MainWindow::openAbout() { program().load(program().about()); }
 
 void MainWindow::openPromotion() { program().backend().openAddress(Text(deployment::kPromotionAddress)); }
 
-void MainWindow::exitProgram() { program().end(); }
+void MainWindow::exitProgram() {
+    if (mayClose()) program().end();
+}
 
 void MainWindow::showCentred() { setPosition(1); }
+
+}  // namespace inkmoss
+
+namespace inkmoss {
+
+void MainWindow::saveRjb() { saveAs(".RJB", ui::saved_rjb); }
+
+void MainWindow::saveTxt() { saveAs(".TXT", ui::saved_txt); }
+
+void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice) {
+    DialogProperties& dialog = 通用对话框1.dialog();
+    dialog.type = 1;
+    dialog.filter = ui::note_filter;
+    if (showCommonDialog(通用对话框1) != 1) {
+        showNotice(ui::save_cancelled);
+        return;
+    }
+    const Text target = withExtension(dialog.fileName, extension);
+    // The dialog asked about the name as typed; a longer name is ours to ask about.
+    if (target != dialog.fileName && program().backend().fileExists(target) &&
+        ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) != kAnswerYes) {
+        showNotice(ui::save_cancelled);
+        return;
+    }
+    if (!storeNote(program().backend(), target, 编辑框1)) {
+        showNotice(ui::save_failed);
+        return;
+    }
+    编辑框1.clearModified();
+    showNotice(savedNotice);
+}
+
+void MainWindow::openNote() {
+    DialogProperties& dialog = 通用对话框1.dialog();
+    dialog.type = 0;
+    dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+    dialog.filter = ui::note_filter;
+    if (showCommonDialog(通用对话框1) != 1) {
+        showNotice(ui::load_cancelled);
+        return;
+    }
+    编辑框2.setText(dialog.fileName);
+    const bool loaded = !编辑框2.text().empty() && loadNote(program().backend(), dialog.fileName, 编辑框1);
+    showNotice(loaded ? ui::loaded : ui::load_failed);
+}
+
+void MainWindow::clearNote() {
+    // Undoable, so a slip of the mouse costs nothing.
+    编辑框1.setTextUndoably("");
+    编辑框1.clearModified();
+    showNotice(ui::cleared);
+}
+
+void MainWindow::chooseFont() {
+    DialogProperties& dialog = 通用对话框1.dialog();
+    dialog.type = 2;
+    if (showCommonDialog(通用对话框1) == 1) {
+        // One write per member, each making a font from what the last one left.
+        setFontMember(编辑框1, FontMember::Underline, dialog.underline);
+        setFontMember(编辑框1, FontMember::Bold, dialog.bold);
+        setFontName(编辑框1, dialog.fontName);
+        setFontMember(编辑框1, FontMember::Size, dialog.fontSize);
+        setFontMember(编辑框1, FontMember::StrikeOut, dialog.strikeOut);
+        setFontMember(编辑框1, FontMember::Italic, dialog.italic);
+        Look look = 编辑框1.look();
+        look.text = dialog.colour;
+        编辑框1.setLook(look);
+    }
+    showNotice(ui::font_defined);
+}
 
 }  // namespace inkmoss

@@ -39,6 +39,7 @@ public:
     void onFacePressed() override;
     void onTray(int kind) override;
     bool mayClose() override;
+    bool onShortcut(char letter) override;
 
     struct MenuItem {
         std::string_view text;
@@ -55,6 +56,12 @@ private:
     void openPromotion();
     void exitProgram();
     void showCentred();
+    void openNote();
+    void clearNote();
+    void saveRjb();
+    void saveTxt();
+    void saveAs(std::string_view extension, std::string_view savedNotice);
+    void chooseFont();
 };
 
 }  // namespace inkmoss

@@ -1,6 +1,7 @@
 #include "lock/account_settings.h"
 
 #include "app/backend.h"
+#include "app/files.h"
 #include "app/ui_texts.h"
 #include "lock/profile.h"
 
@@ -10,17 +11,21 @@ const SettingsFile kNameFile{ui::name_file, "IMYHM", "YHM"};
 const SettingsFile kPasswordFile{ui::password_file, "ZH", "MM"};
 
 Text readSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file) {
-    const auto bytes = backend.readFile(runDirectory + Text(file.tail));
-    return bytes ? profileRead(*bytes, file.section, file.key) : Text();
+    const FileRead read = backend.readFile(runDirectory + Text(file.tail));
+    return read.ok() ? profileRead(read.bytes, file.section, file.key) : Text();
 }
 
 bool writeSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file, std::string_view value) {
     // Without the folder a registered password would be gone at the next start.
     backend.makeDirectory(runDirectory + Text(ui::settings_folder));
     const Text path = runDirectory + Text(file.tail);
-    const auto existing = backend.readFile(path);
-    const std::optional<std::string_view> current = existing ? std::optional<std::string_view>(*existing) : std::nullopt;
-    return backend.replaceFile(path, profileWrite(current, file.section, file.key, value));
+    const FileRead existing = backend.readFile(path);
+    // A file the program could not read may hold more than this one value:
+    // rewriting it from nothing would lose the rest.
+    if (existing.state == FileRead::State::Unreadable) return false;
+    const std::optional<std::string_view> current =
+        existing.ok() ? std::optional<std::string_view>(existing.bytes) : std::nullopt;
+    return replaceFile(backend, path, profileWrite(current, file.section, file.key, value));
 }
 
 }  // namespace inkmoss

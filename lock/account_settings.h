@@ -21,7 +21,8 @@ extern const SettingsFile kPasswordFile;
 // Empty for anything missing or unreadable.
 Text readSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file);
 // Creates the settings folder when missing and replaces the file only once
-// the new bytes are complete. Returns whether the value is stored.
+// the new bytes are complete; a file that exists but cannot be read is left
+// alone. Returns whether the value is stored.
 bool writeSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file, std::string_view value);
 
 }  // namespace inkmoss

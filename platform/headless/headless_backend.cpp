@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,30 +29,71 @@ std::filesystem::path HeadlessBackend::hostPath(const Text& path) const {
     return host;
 }
 
-std::optional<std::string> HeadlessBackend::readFile(const Text& path) {
+bool HeadlessBackend::fileCallFails() { return ++fileCalls == failFileCall; }
+
+FileRead HeadlessBackend::readFile(const Text& path) {
+    if (fileCallFails()) return {FileRead::State::Unreadable, {}};
+    std::error_code error;
+    const auto status = std::filesystem::status(hostPath(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) return {FileRead::State::Missing, {}};
     std::ifstream in(hostPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
+    if (error || std::filesystem::is_directory(status) || !in) return {FileRead::State::Unreadable, {}};
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return bytes.str();
+    return {FileRead::State::Read, bytes.str()};
 }
 
-bool HeadlessBackend::replaceFile(const Text& path, std::string_view bytes) {
-    const std::filesystem::path target = hostPath(path);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) return false;
-    }
+bool HeadlessBackend::fileExists(const Text& path) {
     std::error_code error;
-    std::filesystem::rename(temporary, target, error);
+    return !fileCallFails() && std::filesystem::exists(hostPath(path), error);
+}
+
+namespace {
+
+class HeadlessOutputFile : public OutputFile {
+public:
+    HeadlessOutputFile(HeadlessBackend& backend, std::FILE* file) : backend_(backend), file_(file) {}
+    ~HeadlessOutputFile() override {
+        if (file_) std::fclose(file_);
+    }
+    bool write(std::string_view bytes) override {
+        return !backend_.fileCallFails() && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    }
+    bool flush() override { return !backend_.fileCallFails() && std::fflush(file_) == 0; }
+    bool close() override {
+        const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+        return !backend_.fileCallFails() && closed;
+    }
+
+private:
+    HeadlessBackend& backend_;
+    std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> HeadlessBackend::createFile(const Text& path) {
+    if (fileCallFails() || path.empty()) return nullptr;
+    std::FILE* file = std::fopen(hostPath(path).c_str(), "wb");
+    if (!file) return nullptr;
+    return std::make_unique<HeadlessOutputFile>(*this, file);
+}
+
+bool HeadlessBackend::moveOver(const Text& from, const Text& to) {
+    if (fileCallFails()) return false;
+    std::error_code error;
+    std::filesystem::rename(hostPath(from), hostPath(to), error);
     return !error;
+}
+
+bool HeadlessBackend::removeFile(const Text& path) {
+    std::error_code error;
+    return !fileCallFails() && std::filesystem::remove(hostPath(path), error);
 }
 
 bool HeadlessBackend::makeDirectory(const Text& path) {
     std::error_code error;
-    return std::filesystem::create_directory(hostPath(path), error);
+    return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);
 }
 
 std::vector<std::string> HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int deadlineMs) {
@@ -65,11 +107,21 @@ std::vector<std::string> HeadlessBackend::httpGet(const std::vector<HttpRequest>
 }
 
 int HeadlessBackend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
-    boxes.push_back({Text(text), Text(caption), style});
+    return answer(text, caption, style, nullptr);
+}
+
+int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
+    boxes.push_back({Text(text), Text(caption), style, owner});
+    modal();
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+void HeadlessBackend::modal() {
+    // Once per dialog: what the user does meanwhile may open no second one.
+    if (auto meanwhile = std::exchange(whileModal, nullptr)) meanwhile();
 }
 
 void HeadlessBackend::endProgram(int exitCode) { throw ProgramEnded{exitCode}; }
@@ -155,6 +207,18 @@ void HeadlessBackend::pressEscape(Window& window) {
     window.program().closeRequested(window);
 }
 
+bool HeadlessBackend::pressShortcut(Window& window, char letter) {
+    peerOf(window);
+    return window.onShortcut(letter);
+}
+
+void HeadlessBackend::undo(Control& edit) {
+    auto* peer = static_cast<HeadlessControlPeer*>(edit.peer());
+    if (!peer->undoText) return;
+    peer->typed = *std::exchange(peer->undoText, std::nullopt);
+    peer->userTyped = true;
+}
+
 HeadlessWindowPeer& HeadlessBackend::peerOf(const Window& window) const {
     for (HeadlessWindowPeer* peer : windows_)
         if (&peer->window == &window) return *peer;
@@ -220,15 +284,50 @@ int HeadlessWindowPeer::popUpMenu(std::span<const std::string_view> items, Point
     return std::exchange(backend_.menuChoice, -1);
 }
 
+std::optional<Text> HeadlessWindowPeer::showFileDialog(const FileDialogRequest& request) {
+    backend_.fileDialogs.push_back(request);
+    backend_.modal();
+    if (backend_.fileAnswers.empty()) return std::nullopt;
+    auto answer = std::move(backend_.fileAnswers.front());
+    backend_.fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<FontChoice> HeadlessWindowPeer::showFontDialog(const FontDialogRequest& request) {
+    backend_.fontDialogs.push_back(request);
+    backend_.modal();
+    if (backend_.fontAnswers.empty()) return std::nullopt;
+    auto answer = backend_.fontAnswers.front();
+    backend_.fontAnswers.pop_front();
+    return answer;
+}
+
+int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
+    return backend_.answer(text, caption, style, &window);
+}
+
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
     : control(control), typed(control.design().text), backend_(backend) {}
 
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
 void HeadlessControlPeer::changed(Change what) {
-    if (what != Change::Text) return;
-    typed = control.storedText();
-    userTyped = false;
+    switch (what) {
+    case Change::Text:
+        typed = control.storedText();
+        userTyped = false;
+        undoText.reset();
+        break;
+    case Change::UndoableText:
+        undoText = std::exchange(typed, control.storedText());
+        userTyped = true;
+        break;
+    case Change::Look:
+        looks.push_back(control.look());
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace inkmoss

@@ -24,6 +24,7 @@ struct MessageBoxCall {
     Text text;
     Text caption;
     unsigned style;
+    const Window* owner;  // null for a box of the whole program
 };
 
 class HeadlessWindowPeer;
@@ -41,10 +42,15 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
     Size screenSize() const override { return screen; }
     Point cursorPosition() const override { return cursor; }
+    int pixelsPerInch() const override { return perInch; }
+    Font defaultGuiFont() const override { return guiFont; }
     Text runDirectory() const override;
     void prepareProcess() override { prepared = true; }
-    std::optional<std::string> readFile(const Text& path) override;
-    bool replaceFile(const Text& path, std::string_view bytes) override;
+    FileRead readFile(const Text& path) override;
+    bool fileExists(const Text& path) override;
+    std::unique_ptr<OutputFile> createFile(const Text& path) override;
+    bool moveOver(const Text& from, const Text& to) override;
+    bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
     std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -65,6 +71,10 @@ public:
     void pressFace(Window& window);
     void pressEnter();
     void pressEscape(Window& window);
+    // Ctrl with a letter while `window` is active.
+    bool pressShortcut(Window& window, char letter);
+    // Ctrl+Z in an edit box: takes back the last undoable replacement.
+    void undo(Control& edit);
 
     // What the platform shows.
     HeadlessWindowPeer& peerOf(const Window& window) const;
@@ -84,6 +94,25 @@ public:
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
 
+    // The system's dialogs: what each was asked to show, and the user's
+    // answers in order (none left, or an empty one, is a cancel). `whileModal`
+    // runs inside every dialog and box, as the user acting meanwhile.
+    std::vector<FileDialogRequest> fileDialogs;
+    std::deque<std::optional<Text>> fileAnswers;
+    std::vector<FontDialogRequest> fontDialogs;
+    std::deque<std::optional<FontChoice>> fontAnswers;
+    std::function<void()> whileModal;
+
+    int perInch = 96;
+    Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
+
+    // Files: every call counts, and the call numbered `failFileCall` (from 1)
+    // fails, as a full disk or a locked file would make it.
+    int fileCalls = 0;
+    int failFileCall = 0;
+    // A file call that fails; true when this one should.
+    bool fileCallFails();
+
 private:
     friend class HeadlessWindowPeer;
     friend class HeadlessControlPeer;
@@ -100,6 +129,8 @@ private:
     };
 
     std::filesystem::path hostPath(const Text& path) const;
+    int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
+    void modal();
     void setTimer(HeadlessControlPeer* peer, int period);
     void forget(HeadlessWindowPeer* peer);
 
@@ -136,6 +167,9 @@ public:
     bool registerEnterHotKey(int id, Control& receiver) override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
+    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
 
     struct Tray {
         Size size;
@@ -173,10 +207,13 @@ public:
     Text typedText() const override { return typed; }
     void setTimer(int periodMs) override { backend_.setTimer(this, periodMs); }
     bool modified() const override { return userTyped; }
+    void clearModified() override { userTyped = false; }
 
     Control& control;
     Text typed;
     bool userTyped = false;
+    std::optional<Text> undoText;  // what the edit box's undo brings back
+    std::vector<Look> looks;  // every look the program gave it, in order
 
 private:
     HeadlessBackend& backend_;

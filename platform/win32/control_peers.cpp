@@ -81,6 +81,9 @@ void Win32ControlPeer::createChild() {
                             place.top, place.width, place.height, window_.handle(), reinterpret_cast<HMENU>(id_),
                             GetModuleHandleA(nullptr), nullptr);
     if (!hwnd_) return;
+    // The system's default cap of about 32,000 characters would stop a long
+    // diary mid-sentence.
+    if (kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     if (kind == Kind::ColourButton || kind == Kind::Hyperlink) {
         // Chained through the system's own window procedures: subclassing
         // by the common controls would load their library, which under
@@ -95,6 +98,11 @@ void Win32ControlPeer::applyLook() {
     const Look& look = control_.look();
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(window_.backend().gdi().font(look.font)), FALSE);
     if (control_.design().kind == Kind::EditBox && look.password) SendMessageA(hwnd_, EM_SETPASSWORDCHAR, '*', 0);
+}
+
+void Win32ControlPeer::replaceUndoably(const Text& text) {
+    SendMessageA(hwnd_, EM_SETSEL, 0, -1);
+    SendMessageA(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void Win32ControlPeer::redraw() {
@@ -115,6 +123,9 @@ void Win32ControlPeer::changed(Change what) {
         // write is no change by the user.
         SetWindowTextA(hwnd_, control_.storedText().c_str());
         redraw();
+        break;
+    case Change::UndoableText:
+        if (hwnd_) replaceUndoably(control_.storedText());
         break;
     case Change::Place:
         if (hwnd_) {
@@ -163,6 +174,10 @@ void Win32ControlPeer::setTimer(int periodMs) {
 
 bool Win32ControlPeer::modified() const {
     return hwnd_ && control_.design().kind == Kind::EditBox && SendMessageA(hwnd_, EM_GETMODIFY, 0, 0) != 0;
+}
+
+void Win32ControlPeer::clearModified() {
+    if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETMODIFY, FALSE, 0);
 }
 
 void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {

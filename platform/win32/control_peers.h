@@ -21,6 +21,7 @@ public:
     Text typedText() const override;
     void setTimer(int periodMs) override;
     bool modified() const override;
+    void clearModified() override;
 
     Control& control() const { return control_; }
     // Null for the kinds painted by the parent.
@@ -35,6 +36,7 @@ private:
     static LRESULT CALLBACK hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createChild();
     void applyLook();
+    void replaceUndoably(const Text& text);
     void redraw();
 
     Win32WindowPeer& window_;

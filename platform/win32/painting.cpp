@@ -1,5 +1,7 @@
 #include "platform/win32/painting.h"
 
+#include <cstring>
+
 #include "app/assets.h"
 #include "app/icon.h"
 #include "platform/win32/png_image.h"
@@ -63,15 +65,51 @@ Gdi::~Gdi() {
 }
 
 HFONT Gdi::font(const Font& font) {
-    if (font.face.empty() && font.height == 0) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    const auto key = std::make_tuple(std::string(font.face), font.height, font.weight, font.charset);
-    if (const auto known = fonts_.find(key); known != fonts_.end()) return known->second;
+    if (font.isDefaultGui()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (const auto known = fonts_.find(font); known != fonts_.end()) return known->second;
     // A face that is not installed is left to the system's font mapping.
-    const HFONT made = CreateFontA(-font.height, 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                                   static_cast<BYTE>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, std::get<0>(key).c_str());
-    fonts_.emplace(key, made);
+    const LOGFONTA description = logFontOf(font);
+    const HFONT made = CreateFontIndirectA(&description);
+    fonts_.emplace(font, made);
     return made;
+}
+
+LOGFONTA logFontOf(const Font& font) {
+    LOGFONTA description{};
+    description.lfHeight = -font.height;
+    description.lfWidth = font.width;
+    description.lfEscapement = font.angle;
+    description.lfOrientation = font.angle;
+    description.lfWeight = font.weight;
+    description.lfItalic = font.italic;
+    description.lfUnderline = font.underline;
+    description.lfStrikeOut = font.strikeOut;
+    description.lfCharSet = static_cast<BYTE>(font.charset);
+    description.lfOutPrecision = static_cast<BYTE>(font.outPrecision);
+    description.lfClipPrecision = static_cast<BYTE>(font.clipPrecision);
+    description.lfQuality = static_cast<BYTE>(font.quality);
+    description.lfPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
+    const std::string_view face = font.face.view();
+    face.copy(description.lfFaceName, sizeof(description.lfFaceName) - 1);
+    return description;
+}
+
+Font fontOf(const LOGFONTA& description) {
+    return Font{
+        .face = FaceName(std::string_view(description.lfFaceName, strnlen(description.lfFaceName, LF_FACESIZE))),
+        .height = -description.lfHeight,
+        .weight = description.lfWeight,
+        .charset = description.lfCharSet,
+        .italic = description.lfItalic != 0,
+        .underline = description.lfUnderline != 0,
+        .strikeOut = description.lfStrikeOut != 0,
+        .angle = description.lfEscapement,
+        .width = description.lfWidth,
+        .outPrecision = description.lfOutPrecision,
+        .clipPrecision = description.lfClipPrecision,
+        .quality = description.lfQuality,
+        .pitchAndFamily = description.lfPitchAndFamily,
+    };
 }
 
 HBRUSH Gdi::brush(Colour colour) {

@@ -4,7 +4,6 @@
 #include <map>
 #include <span>
 #include <string>
-#include <tuple>
 
 #include "app/control.h"
 
@@ -29,12 +28,16 @@ public:
     HICON programIcon();
 
 private:
-    std::map<std::tuple<std::string, int, int, int>, HFONT> fonts_;
+    std::map<Font, HFONT> fonts_;
     std::map<Colour, HBRUSH> brushes_;
     std::map<Picture, HBITMAP> bitmaps_;
     HICON programIcon_ = nullptr;
     bool programIconTried_ = false;
 };
+
+// A font record and the platform's description of a font, member for member.
+LOGFONTA logFontOf(const Font& font);
+Font fontOf(const LOGFONTA& description);
 
 inline RECT rectOf(Rect place) { return {place.left, place.top, place.left + place.width, place.top + place.height}; }
 

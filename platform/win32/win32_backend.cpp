@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <new>
 
 #include "app/run_directory.h"
 #include "platform/win32/http.h"
@@ -35,18 +36,24 @@ private:
     HANDLE handle_;
 };
 
-// Every byte on disk, or false.
-bool writeWhole(const char* path, std::string_view bytes) {
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
+class Win32OutputFile : public OutputFile {
+public:
+    explicit Win32OutputFile(HANDLE handle) : file_(handle) {}
+    bool write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            DWORD written = 0;
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+            if (!WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+            bytes.remove_prefix(written);
+        }
+        return true;
     }
-    return FlushFileBuffers(file.get()) && file.close();
-}
+    bool flush() override { return FlushFileBuffers(file_.get()); }
+    bool close() override { return file_.close(); }
+
+private:
+    FileHandle file_;
+};
 
 }  // namespace
 
@@ -69,6 +76,19 @@ Point Win32Backend::cursorPosition() const {
     return {at.x, at.y};
 }
 
+int Win32Backend::pixelsPerInch() const {
+    const HDC screen = GetDC(nullptr);
+    const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return perInch;
+}
+
+Font Win32Backend::defaultGuiFont() const {
+    LOGFONTA description{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
+    return fontOf(description);
+}
+
 Text Win32Backend::runDirectory() const {
     if (runDirectory_) return *runDirectory_;
     char path[260];
@@ -83,33 +103,51 @@ void Win32Backend::prepareProcess() {
     OleInitialize(nullptr);
 }
 
-std::optional<std::string> Win32Backend::readFile(const Text& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), chunk, sizeof(chunk), &got, nullptr)) return std::nullopt;
-        if (got == 0) return bytes;
-        bytes.append(chunk, got);
+FileRead Win32Backend::readFile(const Text& path) {
+    // Nobody may write the file while it is read, so the bytes are one version of it.
+    FileHandle file(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {missing ? FileRead::State::Missing : FileRead::State::Unreadable, {}};
+    }
+    FileRead read{FileRead::State::Read, {}};
+    try {
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
+            read.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        std::string chunk(1 << 16, '\0');
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+                return {FileRead::State::Unreadable, {}};
+            if (got == 0) return read;
+            read.bytes.append(chunk.data(), got);
+        }
+    } catch (const std::bad_alloc&) {
+        // A file larger than memory is one the program cannot read, not a crash.
+        return {FileRead::State::Unreadable, {}};
     }
 }
 
-bool Win32Backend::replaceFile(const Text& path, std::string_view bytes) {
-    // Windows refuses to rename over a read-only file; Wine does not.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    char temporary[MAX_PATH];
-    // Beside the target, so the rename stays on one volume.
-    if (!GetTempFileNameA(directoryOf(path).c_str(), "ink", 0, temporary)) return false;
-    if (writeWhole(temporary, bytes) &&
-        MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(temporary);
-    return false;
+bool Win32Backend::fileExists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32OutputFile>(handle);
 }
+
+bool Win32Backend::moveOver(const Text& from, const Text& to) {
+    // Windows refuses to rename over a read-only file; Wine does not.
+    const DWORD attributes = GetFileAttributesA(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool Win32Backend::removeFile(const Text& path) { return DeleteFileA(path.c_str()); }
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryA(path.c_str(), nullptr); }
 
@@ -137,6 +175,14 @@ void Win32Backend::endProgram(int exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
+bool Win32Backend::shortcut(const MSG& msg) {
+    const bool letter = msg.wParam >= 'A' && msg.wParam <= 'Z';
+    if (msg.message != WM_KEYDOWN || !letter || !msg.hwnd || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    Win32WindowPeer* window = Win32WindowPeer::of(GetAncestor(msg.hwnd, GA_ROOT));
+    return window && window->shortcut(static_cast<char>(msg.wParam));
+}
+
 int Win32Backend::messageLoop() {
     MSG msg;
     // The wide calls carry a typed character whole to the edit boxes; the
@@ -147,6 +193,7 @@ int Win32Backend::messageLoop() {
             SendMessageA(GetAncestor(msg.hwnd, GA_ROOT), WM_CLOSE, 0, 0);
             continue;
         }
+        if (shortcut(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -26,10 +26,15 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
+    int pixelsPerInch() const override;
+    Font defaultGuiFont() const override;
     Text runDirectory() const override;
     void prepareProcess() override;
-    std::optional<std::string> readFile(const Text& path) override;
-    bool replaceFile(const Text& path, std::string_view bytes) override;
+    FileRead readFile(const Text& path) override;
+    bool fileExists(const Text& path) override;
+    std::unique_ptr<OutputFile> createFile(const Text& path) override;
+    bool moveOver(const Text& from, const Text& to) override;
+    bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
     std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -50,6 +55,8 @@ public:
 
 private:
     friend class Win32WindowPeer;
+    // Ctrl with a letter goes to the program's window it was typed in.
+    bool shortcut(const MSG& msg);
 
     std::optional<Text> runDirectory_;
     Gdi gdi_;

@@ -8,6 +8,7 @@
 
 #include "app/looks.h"
 #include "app/program.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/layered_procedures.h"
 #include "platform/win32/system_library.h"
@@ -74,6 +75,13 @@ Win32WindowPeer::~Win32WindowPeer() {
     // The core no longer knows this window: what its destruction sends stays here.
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
+}
+
+Win32WindowPeer* Win32WindowPeer::of(HWND hwnd) {
+    // Only a window of the program's own class carries a peer in its user data.
+    char name[sizeof(kWindowClassName) + 1] = {};
+    if (!hwnd || !GetClassNameA(hwnd, name, sizeof(name)) || std::string_view(name) != kWindowClassName) return nullptr;
+    return from(hwnd);
 }
 
 Win32WindowPeer* Win32WindowPeer::from(HWND hwnd) {
@@ -351,6 +359,22 @@ int Win32WindowPeer::popUpMenu(std::span<const std::string_view> items, Point at
     const int chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
     return chosen - 1;
+}
+
+}  // namespace inkmoss
+
+namespace inkmoss {
+
+std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
+    return inkmoss::showFileDialog(hwnd_, request);
+}
+
+std::optional<FontChoice> Win32WindowPeer::showFontDialog(const FontDialogRequest& request) {
+    return inkmoss::showFontDialog(hwnd_, request);
+}
+
+int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
+    return MessageBoxA(hwnd_, Text(text).c_str(), Text(caption).c_str(), style);
 }
 
 }  // namespace inkmoss

@@ -46,6 +46,13 @@ public:
     bool registerEnterHotKey(int id, Control& receiver) override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
+    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+
+    // The peer of one of the program's windows; null for any other window.
+    static Win32WindowPeer* of(HWND hwnd);
+    bool shortcut(char letter) { return window_.onShortcut(letter); }
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }

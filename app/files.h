@@ -1,0 +1,20 @@
+#pragma once
+#include <string_view>
+
+#include "app/types.h"
+
+namespace inkmoss {
+
+class Backend;
+
+// Where a replace keeps its new bytes until they are complete: one fixed name
+// beside the target, so a write cut short by a crash leaves at most one
+// stray file, which the next write of the same target takes over.
+Text temporaryFor(const Text& path);
+
+// Writes `bytes` to a temporary file beside `path`, checking every write,
+// flushes it and only then renames it over `path`. On any failure the old
+// file is untouched, the temporary file is removed and the result is false.
+bool replaceFile(Backend& backend, const Text& path, std::string_view bytes);
+
+}  // namespace inkmoss

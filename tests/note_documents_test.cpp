@@ -1,0 +1,291 @@
+// Opening, clearing and saving notes through the main window's tool buttons,
+// with the system's dialogs scripted and the files real.
+#include "app/common_dialog.h"
+#include "app/files.h"
+#include "editor/note_documents.h"
+#include "tests/lock_fixture.h"
+
+namespace inkmoss {
+namespace {
+
+class NoteTest : public LockFixture {
+protected:
+    void SetUp() override {
+        startAndUnlock();
+        backend->advance(4500);
+        ASSERT_TRUE(main().loaded());
+    }
+    MainWindow& main() { return program->main(); }
+    Control& text() { return main().编辑框1; }
+    std::optional<std::string> notice() {
+        if (!main().超级按钮_关闭9.visible()) return std::nullopt;
+        return main().超级按钮_关闭9.text();
+    }
+    // The full path the dialog returns for a name in the run directory.
+    Text path(std::string_view tail) const { return dir.string() + "\\" + Text(tail); }
+    // Saves through "≡" with the user confirming `name`.
+    void saveRjb(std::optional<Text> name) {
+        backend->fileAnswers.push_back(std::move(name));
+        backend->click(main().超级按钮_关闭6);
+    }
+    std::vector<std::string> filesInRunDirectory() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+struct ExtensionCase {
+    const char* name;
+    const char* extension;
+    const char* target;
+};
+
+TEST(NoteExtension, AppendsTheExtensionUnlessTheLastFourBytesAreItInAnyCase) {
+    const ExtensionCase cases[] = {
+        {"note", ".TXT", "note.TXT"},
+        {"note.txt", ".TXT", "note.txt"},
+        {"note.TxT", ".TXT", "note.TxT"},
+        {"note.rjb", ".TXT", "note.rjb.TXT"},
+        {"note.RJB", ".RJB", "note.RJB"},
+        {".rjb", ".RJB", ".rjb"},
+        {"a", ".RJB", "a.RJB"},
+        {"", ".RJB", ""},
+        // 日记: a name ending in a double-byte character gets the extension.
+        {"\xC8\xD5\xBC\xC7", ".TXT", "\xC8\xD5\xBC\xC7.TXT"},
+        // 记.txt: the double-byte character before the dot is left whole.
+        {"\xBC\xC7.txt", ".TXT", "\xBC\xC7.txt"},
+    };
+    for (const ExtensionCase& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.target) << c.name;
+}
+
+TEST(NoteFilter, BecomesZeroSeparatedPairs) {
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> cases[] = {
+        {"Notes|*.rjb|Text|*.txt|", "Notes\0*.rjb\0Text\0*.txt\0\0\0"s},
+        {"Notes|*.rjb||", "Notes\0*.rjb\0\0"s},
+        {"Notes|*.rjb \t\r\n", "Notes\0*.rjb\0\0"s},
+        {"", ""},
+        {"  ", ""},
+    };
+    for (const auto& [filter, bytes] : cases) EXPECT_EQ(dialogFilter(filter), bytes) << filter;
+}
+
+TEST(NoteFilter, FlagsFollowTheProperties) {
+    DialogProperties properties;
+    const unsigned always = kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly;
+    EXPECT_EQ(fileDialogFlags(properties), always | kOfnFileMustExist | kOfnOverwritePrompt | kOfnPathMustExist);
+    properties = {.createPrompt = true, .fileMustExist = false, .overwritePrompt = false, .pathMustExist = false,
+                  .keepDirectory = true};
+    EXPECT_EQ(fileDialogFlags(properties), always | kOfnCreatePrompt | kOfnNoChangeDir);
+}
+
+TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
+    const std::string note = "\xBD\xF1\xCC\xEC\r\nline two\r\n";  // 今天, CR LF, no final zero
+    backend->type(text(), note);
+    saveRjb(path("note"));
+    EXPECT_EQ(fileBytes("\\note.RJB"), note);
+    EXPECT_EQ(notice(), ui::saved_rjb);
+    EXPECT_FALSE(text().modified()) << "a saved note is no longer a change to ask about";
+
+    ASSERT_EQ(backend->fileDialogs.size(), 1u);
+    const FileDialogRequest& first = backend->fileDialogs[0];
+    EXPECT_TRUE(first.save);
+    EXPECT_EQ(first.flags, kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnFileMustExist |
+                               kOfnOverwritePrompt | kOfnPathMustExist);
+    EXPECT_EQ(first.filter, dialogFilter(ui::note_filter));
+    EXPECT_EQ(first.filterIndex, 1);
+    EXPECT_EQ(first.fileName, "");
+    EXPECT_EQ(first.initialDirectory, "");
+
+    // The txt save starts from the path confirmed last, with the rjb pair selected.
+    text().setText("");
+    backend->fileAnswers.push_back(path("empty.txt"));
+    backend->click(main().超级按钮_关闭5);
+    EXPECT_EQ(backend->fileDialogs[1].fileName, path("note"));
+    EXPECT_EQ(backend->fileDialogs[1].filterIndex, 1);
+    EXPECT_EQ(fileBytes("\\empty.txt"), "") << "an empty note is a file of 0 bytes";
+    EXPECT_EQ(notice(), ui::saved_txt);
+    EXPECT_EQ(filesInRunDirectory(), (std::vector<std::string>{"empty.txt", "note.RJB"}));
+}
+
+TEST_F(NoteTest, ACancelledSaveWritesNothingAndSaysSo) {
+    backend->type(text(), "kept");
+    saveRjb(std::nullopt);
+    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_TRUE(filesInRunDirectory().empty());
+    EXPECT_TRUE(text().modified());
+    EXPECT_EQ(main().通用对话框1.dialog().fileName, "") << "a cancel keeps the old name";
+}
+
+TEST_F(NoteTest, AnExistingFileOfTheLongerNameIsReplacedOnlyWhenTheUserSaysSo) {
+    putFile("\\note.RJB", "old");
+    backend->type(text(), "new");
+    backend->answers = {kAnswerNo};
+    saveRjb(path("note"));
+    ASSERT_EQ(backend->boxes.size(), 1u);
+    EXPECT_EQ(backend->boxes[0].text, ui::replace_question);
+    EXPECT_EQ(backend->boxes[0].caption, ui::info_caption);
+    EXPECT_EQ(backend->boxes[0].style & 0xF, kBoxYesNo);
+    EXPECT_EQ(backend->boxes[0].owner, &main());
+    EXPECT_EQ(fileBytes("\\note.RJB"), "old");
+    EXPECT_EQ(notice(), ui::save_cancelled);
+
+    backend->answers = {kAnswerYes};
+    saveRjb(path("note"));
+    EXPECT_EQ(fileBytes("\\note.RJB"), "new");
+    EXPECT_EQ(notice(), ui::saved_rjb);
+
+    saveRjb(path("note.rjb"));
+    EXPECT_EQ(backend->boxes.size(), 2u) << "the dialog itself asked about the name as typed";
+    EXPECT_EQ(fileBytes("\\note.rjb"), "new");
+}
+
+TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
+    // Over two pieces of writing, so a short write in the middle is tried too.
+    const std::string note = std::string(2'500'000, 'x') + "\r\nend";
+    backend->type(text(), note);
+    putFile("\\note.RJB", "old bytes");
+    backend->fileCalls = 0;
+    saveRjb(path("note.RJB"));
+    ASSERT_EQ(fileBytes("\\note.RJB"), note);
+    const int calls = backend->fileCalls;
+    EXPECT_EQ(calls, 7) << "create, three writes, flush, close, move";
+    backend->type(text(), note);
+
+    for (int failing = 1; failing <= calls; ++failing) {
+        putFile("\\note.RJB", "old bytes");
+        backend->fileCalls = 0;
+        backend->failFileCall = failing;
+        saveRjb(path("note.RJB"));
+        EXPECT_EQ(fileBytes("\\note.RJB"), "old bytes") << "call " << failing;
+        EXPECT_EQ(filesInRunDirectory(), std::vector<std::string>{"note.RJB"}) << "call " << failing;
+        EXPECT_EQ(notice(), ui::save_failed) << "call " << failing;
+        EXPECT_EQ(text().text(), note);
+        EXPECT_TRUE(text().modified());
+    }
+}
+
+TEST_F(NoteTest, ASaveTakesOverTheTemporaryFileACrashLeftBehind) {
+    putFile("\\note.RJB.inkmoss-new", "half a note");
+    backend->type(text(), "whole");
+    saveRjb(path("note.RJB"));
+    EXPECT_EQ(filesInRunDirectory(), std::vector<std::string>{"note.RJB"});
+    EXPECT_EQ(temporaryFor(path("note.RJB")), path("note.RJB.inkmoss-new"));
+}
+
+TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolder) {
+    putFile("\\\xC8\xD5\xBC\xC7\\a.rjb", std::string("\xEF\xBB\xBFline\r\nnext\0hidden", 19));
+    backend->fileAnswers.push_back(path("\xC8\xD5\xBC\xC7\\a.rjb"));
+    backend->click(main().超级按钮_关闭2);
+    EXPECT_EQ(text().text(), "\xEF\xBB\xBFline\r\nnext") << "bytes as they are, no decoding";
+    EXPECT_EQ(main().编辑框2.text(), path("\xC8\xD5\xBC\xC7\\a.rjb"));
+    EXPECT_EQ(notice(), ui::loaded);
+    ASSERT_EQ(backend->fileDialogs.size(), 1u);
+    EXPECT_FALSE(backend->fileDialogs[0].save);
+    EXPECT_EQ(backend->fileDialogs[0].initialDirectory, path("\xC8\xD5\xBC\xC7"));
+    EXPECT_FALSE(text().modified());
+
+    // The save dialog starts in the notes folder from now on, at the opened path.
+    saveRjb(std::nullopt);
+    EXPECT_EQ(backend->fileDialogs[1].initialDirectory, path("\xC8\xD5\xBC\xC7"));
+    EXPECT_EQ(backend->fileDialogs[1].fileName, path("\xC8\xD5\xBC\xC7\\a.rjb"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "\xC8\xD5\xBC\xC7" / "a.rjb.RJB"));
+}
+
+TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
+    backend->type(text(), "my note");
+    backend->click(main().超级按钮_关闭2);
+    EXPECT_EQ(notice(), ui::load_cancelled);
+    EXPECT_EQ(text().text(), "my note");
+
+    // Removed between the dialog and the read, and then one the system cannot read.
+    backend->fileAnswers.push_back(path("gone.rjb"));
+    backend->click(main().超级按钮_关闭2);
+    EXPECT_EQ(notice(), ui::load_failed);
+    EXPECT_EQ(text().text(), "my note");
+
+    putFile("\\locked.rjb", "other");
+    backend->fileAnswers.push_back(path("locked.rjb"));
+    backend->fileCalls = 0;
+    backend->failFileCall = 1;
+    backend->click(main().超级按钮_关闭2);
+    EXPECT_EQ(notice(), ui::load_failed);
+    EXPECT_EQ(text().text(), "my note");
+    EXPECT_TRUE(text().modified());
+}
+
+TEST_F(NoteTest, ClearEmptiesTheNoteWithoutAQuestionAndCanBeUndone) {
+    backend->type(text(), "first draft");
+    backend->click(main().超级按钮_关闭3);
+    EXPECT_EQ(text().text(), "");
+    EXPECT_EQ(notice(), ui::cleared);
+    EXPECT_TRUE(backend->boxes.empty());
+    EXPECT_FALSE(text().modified());
+    backend->undo(text());
+    EXPECT_EQ(text().text(), "first draft");
+    EXPECT_TRUE(text().modified()) << "the note came back: it must not be lost without a question";
+}
+
+TEST_F(NoteTest, ControlSAndControlOActLikeTheirButtons) {
+    backend->type(text(), "quick");
+    EXPECT_TRUE(backend->pressShortcut(main(), 'S'));
+    ASSERT_EQ(backend->fileDialogs.size(), 1u);
+    EXPECT_TRUE(backend->fileDialogs[0].save);
+    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_TRUE(backend->pressShortcut(main(), 'O'));
+    ASSERT_EQ(backend->fileDialogs.size(), 2u);
+    EXPECT_FALSE(backend->fileDialogs[1].save);
+    EXPECT_FALSE(backend->pressShortcut(main(), 'Q'));
+}
+
+TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
+    backend->type(text(), "unsaved");
+    // Meanwhile the user presses Esc again and asks the tray for its menu.
+    backend->whileModal = [&] {
+        backend->pressEscape(main());
+        backend->menuChoice = 1;
+        main().onTray(3);
+    };
+    backend->answers = {kAnswerNo};
+    backend->pressEscape(main());
+    ASSERT_EQ(backend->boxes.size(), 1u);
+    EXPECT_EQ(backend->boxes[0].owner, &main());
+    EXPECT_TRUE(backend->peerOf(main()).menus.empty()) << "no menu while the question is open";
+    EXPECT_TRUE(main().loaded());
+
+    // 退出 asks too; No keeps the program.
+    backend->menuChoice = 1;
+    backend->answers = {kAnswerNo};
+    main().onTray(3);
+    EXPECT_EQ(backend->boxes.size(), 2u);
+    EXPECT_EQ(backend->boxes[1].text, ui::unsaved_question);
+    EXPECT_TRUE(main().loaded());
+
+    backend->menuChoice = 1;
+    backend->answers = {kAnswerYes};
+    EXPECT_THROW(main().onTray(3), ProgramEnded);
+}
+
+TEST_F(NoteTest, ExitAfterASaveAsksNothing) {
+    backend->type(text(), "saved");
+    saveRjb(path("saved"));
+    backend->menuChoice = 1;
+    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    EXPECT_TRUE(backend->boxes.empty());
+}
+
+TEST_F(NoteTest, ANoteOfManyMegabytesKeepsEveryByte) {
+    std::string note;
+    for (int line = 0; note.size() < 3'000'000; ++line) note += "\xC8\xD5\xBC\xC7 " + std::to_string(line) + "\r\n";
+    putFile("\\big.txt", note);
+    backend->fileAnswers.push_back(path("big.txt"));
+    backend->click(main().超级按钮_关闭2);
+    saveRjb(path("copy"));
+    EXPECT_EQ(fileBytes("\\copy.RJB"), note);
+}
+
+}  // namespace
+}  // namespace inkmoss

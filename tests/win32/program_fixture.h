@@ -109,6 +109,75 @@ private:
     HGDIOBJ previous_;
 };
 
+// Acts once on the first visible top-level window of `className` that this
+// thread shows, from inside the modal loop that shows it: a message box or a
+// pop-up menu returns only when it has been answered.
+class WhenShown {
+public:
+    WhenShown(const char* className, std::function<void(HWND)> act) {
+        state() = {className, std::move(act), false};
+        timer_ = SetTimer(nullptr, 0, 50, look);
+    }
+    ~WhenShown() {
+        KillTimer(nullptr, timer_);
+        state() = {};
+    }
+    WhenShown(const WhenShown&) = delete;
+    WhenShown& operator=(const WhenShown&) = delete;
+
+    bool seen() const { return state().seen; }
+
+private:
+    struct State {
+        const char* className = nullptr;
+        std::function<void(HWND)> act;
+        bool seen = false;
+    };
+    // A timer procedure has no context of its own.
+    static State& state() {
+        static State current;
+        return current;
+    }
+    static void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
+        State& now = state();
+        if (now.seen || !now.act) return;
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM result) -> BOOL {
+                char name[32] = {};
+                GetClassNameA(hwnd, name, sizeof(name));
+                if (!IsWindowVisible(hwnd) || std::string_view(name) != state().className) return TRUE;
+                *reinterpret_cast<HWND*>(result) = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found) return;
+        now.seen = true;
+        now.act(found);
+    }
+
+    UINT_PTR timer_ = 0;
+};
+
+// The texts of a message box: its caption and every child's text.
+inline std::vector<std::string> textsOf(HWND box) {
+    std::vector<std::string> texts;
+    char text[256] = {};
+    GetWindowTextA(box, text, sizeof(text));
+    texts.push_back(text);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM into) -> BOOL {
+            char text[256] = {};
+            GetWindowTextA(child, text, sizeof(text));
+            reinterpret_cast<std::vector<std::string>*>(into)->push_back(text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 // An empty folder of the running test's own in the temporary folder.
 inline std::string freshTestFolder() {
     char temp[MAX_PATH];

@@ -8,7 +8,8 @@
 # listener that never answers). A message box shown on the way is answered at
 # once by the launcher. The cases take turns, round by round, so a drift of
 # the machine touches them all alike. Prints figures, judges nothing; not part
-# of the tests.
+# of the tests. Last, large notes are opened and saved through the program and
+# through the bare system calls (benchmarks/notes/notes_bench.cpp).
 #
 #   benchmarks/run.sh [rounds [program.exe ...]]
 #
@@ -167,3 +168,15 @@ for ((i = 0; i < ${#programs[@]}; i++)); do
   x86_64-w64-mingw32-strip -o "$logs/stripped.exe" "${programs[i]}"
   printf '%-16s %10s\n' "${cases[i + 1]}" "$(stat -c %s "$logs/stripped.exe")"
 done
+
+# Large notes: opening and saving through the program against ReadFile +
+# SetWindowTextA and GetWindowTextA + temporary file, flush and move on the
+# same text area, 1 MiB and 10 MiB, in turns.
+notes_bench=build/mingw/notes_bench.exe
+echo
+if [ -f "$notes_bench" ]; then
+  echo "note documents, medians of $rounds rounds (ratio: program / bare calls)"
+  wine "$notes_bench" "$rounds" | tr -d '\r'
+else
+  echo "$notes_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
+fi

@@ -1,0 +1,114 @@
+// Opening and saving large notes through the program against the bare system
+// calls doing the same on the same text area: ReadFile + SetWindowTextA for an
+// open, GetWindowTextA + temporary file, flush and move for a save. Prints
+// medians and ratios; judges nothing.
+//
+//   notes_bench.exe [rounds]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "editor/main_window.h"
+#include "editor/note_documents.h"
+#include "platform/win32/control_peers.h"
+#include "platform/win32/win32_backend.h"
+
+namespace {
+
+using inkmoss::Text;
+
+double millisecondsOf(const std::function<void()>& work) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    work();
+    QueryPerformanceCounter(&end);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Diary-like GBK text: Chinese and ASCII, CR LF line ends.
+std::string noteOf(std::size_t bytes) {
+    std::string note;
+    for (int line = 0; note.size() < bytes; ++line)
+        note += "\xBD\xF1\xCC\xEC\xCC\xEC\xC6\xF8\xC7\xE7 line " + std::to_string(line) + " of the diary\r\n";
+    note.resize(bytes);
+    return note;
+}
+
+void rawOpen(HWND edit, const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    SetWindowTextA(edit, bytes.c_str());
+}
+
+void rawSave(HWND edit, const std::string& path) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+    const std::string temporary = path + ".raw-new";
+    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string dir = std::string(temp) + "inkmoss-notes-bench";
+    std::filesystem::create_directories(dir);
+
+    inkmoss::Win32Backend backend(dir);
+    inkmoss::Program program(backend);
+    program.start();
+    if (!program.load(program.main())) return 1;
+    inkmoss::Control& area = program.main().编辑框1;
+    const HWND edit = static_cast<inkmoss::Win32ControlPeer*>(area.peer())->handle();
+
+    std::printf("%-8s %12s %12s %8s %12s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
+                "raw_save_ms", "ratio");
+    for (const std::size_t size : {std::size_t{1} << 20, std::size_t{10} << 20}) {
+        const std::string source = dir + "\\source.txt";
+        std::ofstream(source, std::ios::binary) << noteOf(size);
+        const std::string target = dir + "\\target.RJB";
+        std::vector<double> open, rawOpened, save, rawSaved;
+        // Taking turns, so a drift of the machine touches both sides alike.
+        for (int round = 0; round < rounds; ++round) {
+            open.push_back(millisecondsOf([&] { inkmoss::loadNote(backend, source, area); }));
+            rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, source); }));
+            save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area); }));
+            rawSaved.push_back(millisecondsOf([&] { rawSave(edit, target); }));
+        }
+        std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",
+                    median(open), median(rawOpened), median(open) / median(rawOpened), median(save), median(rawSaved),
+                    median(save) / median(rawSaved));
+    }
+    // The program made its run directory the current one.
+    SetCurrentDirectoryA(temp);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+}

@@ -61,6 +61,18 @@ TEST(NoteExtension, AppendsTheExtensionUnlessTheLastFourBytesAreItInAnyCase) {
     for (const ExtensionCase& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.target) << c.name;
 }
 
+TEST(NoteText, StopsAtTheFirstZeroByteAndDecodesNothing) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\0b"s, "a"},
+        {"\xEF\xBB\xBFutf-8", "\xEF\xBB\xBFutf-8"},
+        {"\xFF\xFEn\0o\0"s, "\xFF\xFEn"},  // UTF-16: its mark and first letter
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(noteText(bytes), text);
+}
+
 TEST(NoteFilter, BecomesZeroSeparatedPairs) {
     using namespace std::string_literals;
     const std::pair<const char*, std::string> cases[] = {
@@ -109,6 +121,18 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
     EXPECT_EQ(fileBytes("\\empty.txt"), "") << "an empty note is a file of 0 bytes";
     EXPECT_EQ(notice(), ui::saved_txt);
     EXPECT_EQ(filesInRunDirectory(), (std::vector<std::string>{"empty.txt", "note.RJB"}));
+}
+
+TEST_F(NoteTest, TheDialogTypeIsClampedAndHelpShowsNothing) {
+    Control& dialog = main().通用对话框1;
+    dialog.dialog().type = -3;
+    EXPECT_EQ(showCommonDialog(dialog), 0);
+    ASSERT_EQ(backend->fileDialogs.size(), 1u);
+    EXPECT_FALSE(backend->fileDialogs[0].save) << "below 0 is the open dialog";
+    dialog.dialog().type = 9;
+    EXPECT_EQ(showCommonDialog(dialog), 0);
+    EXPECT_EQ(backend->fileDialogs.size(), 1u);
+    EXPECT_TRUE(backend->fontDialogs.empty());
 }
 
 TEST_F(NoteTest, ACancelledSaveWritesNothingAndSaysSo) {

@@ -100,6 +100,14 @@ TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNo
     }
 }
 
+TEST_F(NoteFontTest, OnlyWeightsFromSevenHundredUpAreBold) {
+    for (const auto& [chosen, shown] : {std::pair{400, 0}, {600, 0}, {700, 700}, {800, 700}, {900, 700}}) {
+        chooseFont(FontChoice{Font{.face = "KaiTi", .height = 16, .weight = chosen}, 0});
+        EXPECT_EQ(main().通用对话框1.dialog().bold, shown == 700) << chosen;
+        EXPECT_EQ(text().look().font.weight, shown) << chosen;
+    }
+}
+
 TEST_F(NoteFontTest, SizesGoThroughPixelsAndBackWithTheSystemsRounding) {
     backend->perInch = 120;
     // 14 pixels are 8.4 points, kept as 8, which are 13.33 pixels, made 13.

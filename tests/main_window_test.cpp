@@ -1,20 +1,13 @@
 #include "app/deployment.h"
 #include "app/icon.h"
-#include "tests/lock_fixture.h"
+#include "tests/main_fixture.h"
 
 namespace inkmoss {
 namespace {
 
-class MainWindowTest : public LockFixture {
+class MainWindowTest : public MainFixture {
 protected:
-    void SetUp() override {
-        startAndUnlock();
-        backend->advance(4500);
-        ASSERT_TRUE(main().loaded());
-    }
-    MainWindow& main() { return program->main(); }
     AboutWindow& about() { return program->about(); }
-    HeadlessWindowPeer& peer() { return backend->peerOf(main()); }
 };
 
 TEST_F(MainWindowTest, TrayEventsByKind) {

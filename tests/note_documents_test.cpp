@@ -3,24 +3,14 @@
 #include "app/common_dialog.h"
 #include "app/files.h"
 #include "editor/note_documents.h"
-#include "tests/lock_fixture.h"
+#include "tests/main_fixture.h"
 
 namespace inkmoss {
 namespace {
 
-class NoteTest : public LockFixture {
+class NoteTest : public MainFixture {
 protected:
-    void SetUp() override {
-        startAndUnlock();
-        backend->advance(4500);
-        ASSERT_TRUE(main().loaded());
-    }
-    MainWindow& main() { return program->main(); }
     Control& text() { return main().编辑框1; }
-    std::optional<std::string> notice() {
-        if (!main().超级按钮_关闭9.visible()) return std::nullopt;
-        return main().超级按钮_关闭9.text();
-    }
     // The full path the dialog returns for a name in the run directory.
     Text path(std::string_view tail) const { return dir.string() + "\\" + Text(tail); }
     // Saves through "≡" with the user confirming `name`.
@@ -99,7 +89,7 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
     backend->type(text(), note);
     saveRjb(path("note"));
     EXPECT_EQ(fileBytes("\\note.RJB"), note);
-    EXPECT_EQ(notice(), ui::saved_rjb);
+    EXPECT_EQ(mainNotice(), ui::saved_rjb);
     EXPECT_FALSE(text().modified()) << "a saved note is no longer a change to ask about";
 
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
@@ -119,7 +109,7 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
     EXPECT_EQ(backend->fileDialogs[1].fileName, path("note"));
     EXPECT_EQ(backend->fileDialogs[1].filterIndex, 1);
     EXPECT_EQ(fileBytes("\\empty.txt"), "") << "an empty note is a file of 0 bytes";
-    EXPECT_EQ(notice(), ui::saved_txt);
+    EXPECT_EQ(mainNotice(), ui::saved_txt);
     EXPECT_EQ(filesInRunDirectory(), (std::vector<std::string>{"empty.txt", "note.RJB"}));
 }
 
@@ -138,7 +128,7 @@ TEST_F(NoteTest, TheDialogTypeIsClampedAndHelpShowsNothing) {
 TEST_F(NoteTest, ACancelledSaveWritesNothingAndSaysSo) {
     backend->type(text(), "kept");
     saveRjb(std::nullopt);
-    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_EQ(mainNotice(), ui::save_cancelled);
     EXPECT_TRUE(filesInRunDirectory().empty());
     EXPECT_TRUE(text().modified());
     EXPECT_EQ(main().通用对话框1.dialog().fileName, "") << "a cancel keeps the old name";
@@ -155,12 +145,12 @@ TEST_F(NoteTest, AnExistingFileOfTheLongerNameIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(backend->boxes[0].style & 0xF, kBoxYesNo);
     EXPECT_EQ(backend->boxes[0].owner, &main());
     EXPECT_EQ(fileBytes("\\note.RJB"), "old");
-    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_EQ(mainNotice(), ui::save_cancelled);
 
     backend->answers = {kAnswerYes};
     saveRjb(path("note"));
     EXPECT_EQ(fileBytes("\\note.RJB"), "new");
-    EXPECT_EQ(notice(), ui::saved_rjb);
+    EXPECT_EQ(mainNotice(), ui::saved_rjb);
 
     saveRjb(path("note.rjb"));
     EXPECT_EQ(backend->boxes.size(), 2u) << "the dialog itself asked about the name as typed";
@@ -186,7 +176,7 @@ TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
         saveRjb(path("note.RJB"));
         EXPECT_EQ(fileBytes("\\note.RJB"), "old bytes") << "call " << failing;
         EXPECT_EQ(filesInRunDirectory(), std::vector<std::string>{"note.RJB"}) << "call " << failing;
-        EXPECT_EQ(notice(), ui::save_failed) << "call " << failing;
+        EXPECT_EQ(mainNotice(), ui::save_failed) << "call " << failing;
         EXPECT_EQ(text().text(), note);
         EXPECT_TRUE(text().modified());
     }
@@ -206,7 +196,7 @@ TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolder) {
     backend->click(main().超级按钮_关闭2);
     EXPECT_EQ(text().text(), "\xEF\xBB\xBFline\r\nnext") << "bytes as they are, no decoding";
     EXPECT_EQ(main().编辑框2.text(), path("\xC8\xD5\xBC\xC7\\a.rjb"));
-    EXPECT_EQ(notice(), ui::loaded);
+    EXPECT_EQ(mainNotice(), ui::loaded);
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
     EXPECT_FALSE(backend->fileDialogs[0].save);
     EXPECT_EQ(backend->fileDialogs[0].initialDirectory, path("\xC8\xD5\xBC\xC7"));
@@ -222,13 +212,13 @@ TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolder) {
 TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
     backend->type(text(), "my note");
     backend->click(main().超级按钮_关闭2);
-    EXPECT_EQ(notice(), ui::load_cancelled);
+    EXPECT_EQ(mainNotice(), ui::load_cancelled);
     EXPECT_EQ(text().text(), "my note");
 
     // Removed between the dialog and the read, and then one the system cannot read.
     backend->fileAnswers.push_back(path("gone.rjb"));
     backend->click(main().超级按钮_关闭2);
-    EXPECT_EQ(notice(), ui::load_failed);
+    EXPECT_EQ(mainNotice(), ui::load_failed);
     EXPECT_EQ(text().text(), "my note");
 
     putFile("\\locked.rjb", "other");
@@ -236,7 +226,7 @@ TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
     backend->fileCalls = 0;
     backend->failFileCall = 1;
     backend->click(main().超级按钮_关闭2);
-    EXPECT_EQ(notice(), ui::load_failed);
+    EXPECT_EQ(mainNotice(), ui::load_failed);
     EXPECT_EQ(text().text(), "my note");
     EXPECT_TRUE(text().modified());
 }
@@ -245,7 +235,7 @@ TEST_F(NoteTest, ClearEmptiesTheNoteWithoutAQuestionAndCanBeUndone) {
     backend->type(text(), "first draft");
     backend->click(main().超级按钮_关闭3);
     EXPECT_EQ(text().text(), "");
-    EXPECT_EQ(notice(), ui::cleared);
+    EXPECT_EQ(mainNotice(), ui::cleared);
     EXPECT_TRUE(backend->boxes.empty());
     EXPECT_FALSE(text().modified());
     backend->undo(text());
@@ -258,7 +248,7 @@ TEST_F(NoteTest, ControlSAndControlOActLikeTheirButtons) {
     EXPECT_TRUE(backend->pressShortcut(main(), 'S'));
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
     EXPECT_TRUE(backend->fileDialogs[0].save);
-    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_EQ(mainNotice(), ui::save_cancelled);
     EXPECT_TRUE(backend->pressShortcut(main(), 'O'));
     ASSERT_EQ(backend->fileDialogs.size(), 2u);
     EXPECT_FALSE(backend->fileDialogs[1].save);

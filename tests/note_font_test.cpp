@@ -4,28 +4,18 @@
 
 #include "app/common_dialog.h"
 #include "app/font_record.h"
-#include "tests/lock_fixture.h"
+#include "tests/main_fixture.h"
 
 namespace inkmoss {
 namespace {
 
-class NoteFontTest : public LockFixture {
+class NoteFontTest : public MainFixture {
 protected:
-    void SetUp() override {
-        startAndUnlock();
-        backend->advance(4500);
-        ASSERT_TRUE(main().loaded());
-    }
-    MainWindow& main() { return program->main(); }
     Control& text() { return main().编辑框1; }
     std::vector<Look>& looks() { return static_cast<HeadlessControlPeer*>(text().peer())->looks; }
     void chooseFont(std::optional<FontChoice> answer) {
         backend->fontAnswers.push_back(std::move(answer));
         backend->click(main().超级按钮_关闭4);
-    }
-    std::optional<std::string> notice() {
-        if (!main().超级按钮_关闭9.visible()) return std::nullopt;
-        return main().超级按钮_关闭9.text();
     }
 };
 
@@ -76,7 +66,7 @@ TEST_F(NoteFontTest, TheFirstDialogStartsEmptyAndAChoiceIsWrittenMemberByMember)
     EXPECT_EQ(looks()[6].font, expected);
     EXPECT_EQ(looks()[6].text, 0x0000FFu);
     EXPECT_EQ(text().look().back, 0xC06000u) << "the background is not the font's";
-    EXPECT_EQ(notice(), ui::font_defined);
+    EXPECT_EQ(mainNotice(), ui::font_defined);
 }
 
 TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNothing) {
@@ -87,7 +77,7 @@ TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNo
 
     main().超级按钮_关闭9.fire();
     chooseFont(std::nullopt);
-    EXPECT_EQ(notice(), ui::font_defined) << "shown for a cancel too";
+    EXPECT_EQ(mainNotice(), ui::font_defined) << "shown for a cancel too";
     EXPECT_EQ(text().look(), chosen);
     EXPECT_EQ(looks().size(), 7u);
 

@@ -6,6 +6,7 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "lock/account_settings.h"
+#include "lock/profile.h"
 #include "update/version_notice.h"
 
 namespace inkmoss {
@@ -106,7 +107,9 @@ void LockWindow::unlock() {
         showNotice(ui::enter_password);
         return;
     }
-    writeSetting(program().backend(), program().runDirectory(), kNameFile, 编辑框1.text());
+    // The name is a convenience: a failed write goes unnoticed. Cut where a
+    // character begins, a long name does not come back with half of one.
+    writeSetting(program().backend(), program().runDirectory(), kNameFile, readableBeginning(编辑框1.text()));
     for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(false);
     外形框1.setVisible(true);
@@ -116,12 +119,22 @@ void LockWindow::unlock() {
 }
 
 void LockWindow::registerPassword() {
-    // An empty password could never unlock: keep the row and ask again.
-    if (编辑框3.text().empty()) {
+    // A password that could not unlock at the next start keeps the row, so
+    // the user can choose another: an empty one, one that would come back
+    // cut, one that never reached the disk.
+    const Text password = 编辑框3.text();
+    if (password.empty()) {
         showNotice(ui::enter_password);
         return;
     }
-    writeSetting(program().backend(), program().runDirectory(), kPasswordFile, 编辑框3.text());
+    if (readableBeginning(password).size() != password.size()) {
+        showNotice(ui::password_too_long);
+        return;
+    }
+    if (!writeSetting(program().backend(), program().runDirectory(), kPasswordFile, password)) {
+        showNotice(ui::password_not_saved);
+        return;
+    }
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
 }
 

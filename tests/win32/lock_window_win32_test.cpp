@@ -188,6 +188,34 @@ TEST_F(LockWindowWin32, EnterAnywhereRunsTheUnlockAttempt) {
     EXPECT_GT(lock().外形框3.width(), 0) << "the step timer runs";
 }
 
+TEST_F(LockWindowWin32, APasswordThatCannotBeStoredKeepsTheRowAndSaysSo) {
+    // A folder where the password file belongs.
+    CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA((dir + std::string(ui::password_file)).c_str(), nullptr));
+    start();
+    ASSERT_TRUE(IsWindowVisible(child(lock().编辑框3)));
+    type(lock().编辑框3, L"s3cret");
+    SendMessageA(child(lock().超级按钮2), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(child(lock().编辑框3)));
+    EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮2)));
+    ASSERT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
+    char shown[64] = {};
+    GetWindowTextA(child(lock().超级按钮_关闭9), shown, sizeof(shown));
+    EXPECT_EQ(std::string(shown), ui::password_not_saved);
+}
+
+TEST_F(LockWindowWin32, APasswordFileSavedWithAByteOrderMarkUnlocks) {
+    putSetting(ui::password_file, "\xEF\xBB\xBF[ZH]\r\nMM=secret\r\n");
+    start();
+    EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "no registration is offered";
+    type(lock().编辑框2, L"secret");
+    SendMessageA(child(lock().超级按钮1), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_TRUE(lock().外形框1.visible());
+    EXPECT_FALSE(lock().超级按钮_关闭9.visible());
+}
+
 TEST_F(LockWindowWin32, TheDownloadLinkOpensItsAddressOnThePress) {
     start();
     Control& link = lock().超级链接框2;

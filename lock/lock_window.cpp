@@ -81,7 +81,6 @@ LockWindow::LockWindow(Program& program) : Window(program, kDesign) {
 
 void LockWindow::onCreated() {
     peer()->installClassStyle();
-    peer()->registerEnterHotKey(kEnterHotKey, 标签1);
 
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
@@ -96,6 +95,16 @@ void LockWindow::onCreated() {
 }
 
 void LockWindow::onFacePressed() { startDrag(); }
+
+// Enter belongs to the lock window only while the user works in it: held
+// any longer, it would be taken from every other program and from the
+// new-version box.
+void LockWindow::onActivated(bool active) {
+    if (active)
+        peer()->registerEnterHotKey(kEnterHotKey, 标签1);
+    else
+        peer()->releaseHotKey(kEnterHotKey);
+}
 
 void LockWindow::unlock() {
     const Text typed = 编辑框2.text();

@@ -297,6 +297,38 @@ TEST_F(LockWindowTest, EnterRunsTheUnlockAttemptWhereverTheFocusIs) {
     EXPECT_TRUE(unlocking());
 }
 
+TEST_F(LockWindowTest, HoldsEnterOnlyWhileItIsTheActiveWindow) {
+    storePassword("pw");
+    start();
+    auto& peer = backend->peerOf(lock());
+    ASSERT_TRUE(peer.active);
+    EXPECT_TRUE(backend->enterHeld());
+
+    backend->activateOtherProgram();
+    EXPECT_FALSE(backend->enterHeld());
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_FALSE(notice()) << "Enter belongs to the other program";
+
+    peer.activate();
+    EXPECT_TRUE(backend->enterHeld());
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_EQ(notice(), std::string(ui::wrong_password));
+
+    peer.minimise();
+    EXPECT_FALSE(backend->enterHeld());
+    program->load(lock());
+    EXPECT_TRUE(backend->enterHeld()) << "restored and active again";
+
+    backend->type(lock().编辑框2, "pw");
+    backend->pressEnter();
+    backend->advance(4500);
+    ASSERT_TRUE(program->main().loaded());
+    EXPECT_FALSE(lock().loaded());
+    EXPECT_FALSE(backend->enterHeld()) << "the main window took over";
+}
+
 TEST_F(LockWindowTest, CloseButtonEscAndFace) {
     start();
     backend->pressFace(lock());

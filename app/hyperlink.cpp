@@ -13,15 +13,19 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+bool isPlainAddressByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7F && byte != '"';
+}
+
 }  // namespace
 
 bool isOpenableWebAddress(std::string_view address) {
-    const bool web = startsWithIgnoringCase(address, "http://") || startsWithIgnoringCase(address, "https://");
-    const bool clean = std::none_of(address.begin(), address.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    return web && clean;
+    std::string_view rest;
+    for (const std::string_view scheme : {"http://", "https://"})
+        if (startsWithIgnoringCase(address, scheme)) rest = address.substr(scheme.size());
+    return !rest.empty() && address.size() <= kMaxOpenableAddress &&
+           std::all_of(address.begin(), address.end(), isPlainAddressByte);
 }
 
 }  // namespace inkmoss

@@ -38,8 +38,10 @@ public:
     virtual void postDestroy() = 0;
     // Makes every window of the program's class cast a drop shadow.
     virtual void installClassStyle() = 0;
-    // Enter, system-wide, raising the receiver's feedback event.
+    // Enter, system-wide, raising the receiver's feedback event, until it is
+    // released or the window goes.
     virtual bool registerEnterHotKey(int id, Control& receiver) = 0;
+    virtual void releaseHotKey(int id) = 0;
     // Adds or replaces the window's notification-area icon, made from one
     // image of an ICO file; the shell reports mouse actions on it through
     // Window::onTray. The icon goes with the window.
@@ -111,6 +113,8 @@ public:
     virtual void onCreated() {}
     virtual void onFacePressed() {}
     virtual void onTray(int /*kind*/) {}
+    // The window became the active window of the desktop, or stopped being it.
+    virtual void onActivated(bool /*active*/) {}
     // Asked before Esc closes the window; false keeps it.
     virtual bool mayClose() { return true; }
     // Ctrl and a letter key ('A' to 'Z') while the window is active; whether

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char separator = '\x01';
-constexpr std::size_t maxValueBytes = 10239;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = inkmoss::profileWrite(file, section, key, value);
 
     const std::string_view kept = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
-    check(inkmoss::profileRead(written, section, key) == kept.substr(0, maxValueBytes));
+    check(inkmoss::profileRead(written, section, key) == kept.substr(0, inkmoss::kMaxValueBytes));
     if (!(sameAsciiName(section, otherSection) && sameAsciiName(key, otherKey))) {
         const std::string before = inkmoss::profileRead(file.value_or(std::string_view{}), otherSection, otherKey);
         check(inkmoss::profileRead(written, otherSection, otherKey) == before);

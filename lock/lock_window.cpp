@@ -6,6 +6,7 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "lock/account_settings.h"
+#include "lock/profile.h"
 #include "update/version_notice.h"
 
 namespace inkmoss {
@@ -80,7 +81,6 @@ LockWindow::LockWindow(Program& program) : Window(program, kDesign) {
 
 void LockWindow::onCreated() {
     peer()->installClassStyle();
-    peer()->registerEnterHotKey(kEnterHotKey, 标签1);
 
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
@@ -96,6 +96,16 @@ void LockWindow::onCreated() {
 
 void LockWindow::onFacePressed() { startDrag(); }
 
+// Enter belongs to the lock window only while the user works in it: held
+// any longer, it would be taken from every other program and from the
+// new-version box.
+void LockWindow::onActivated(bool active) {
+    if (active)
+        peer()->registerEnterHotKey(kEnterHotKey, 标签1);
+    else
+        peer()->releaseHotKey(kEnterHotKey);
+}
+
 void LockWindow::unlock() {
     const Text typed = 编辑框2.text();
     if (typed != 编辑框3.text()) {
@@ -106,7 +116,9 @@ void LockWindow::unlock() {
         showNotice(ui::enter_password);
         return;
     }
-    writeSetting(program().backend(), program().runDirectory(), kNameFile, 编辑框1.text());
+    // The name is a convenience: a failed write goes unnoticed. Cut where a
+    // character begins, a long name does not come back with half of one.
+    writeSetting(program().backend(), program().runDirectory(), kNameFile, readableBeginning(编辑框1.text()));
     for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(false);
     外形框1.setVisible(true);
@@ -116,12 +128,22 @@ void LockWindow::unlock() {
 }
 
 void LockWindow::registerPassword() {
-    // An empty password could never unlock: keep the row and ask again.
-    if (编辑框3.text().empty()) {
+    // A password that could not unlock at the next start keeps the row, so
+    // the user can choose another: an empty one, one that would come back
+    // cut, one that never reached the disk.
+    const Text password = 编辑框3.text();
+    if (password.empty()) {
         showNotice(ui::enter_password);
         return;
     }
-    writeSetting(program().backend(), program().runDirectory(), kPasswordFile, 编辑框3.text());
+    if (readableBeginning(password).size() != password.size()) {
+        showNotice(ui::password_too_long);
+        return;
+    }
+    if (!writeSetting(program().backend(), program().runDirectory(), kPasswordFile, password)) {
+        showNotice(ui::password_not_saved);
+        return;
+    }
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
 }
 

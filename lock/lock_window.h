@@ -46,6 +46,7 @@ public:
 
     void onCreated() override;
     void onFacePressed() override;
+    void onActivated(bool active) override;
 
 private:
     static std::span<const Row<LockWindow>> layout();

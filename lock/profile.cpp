@@ -5,8 +5,6 @@
 namespace inkmoss {
 namespace {
 
-// The platform reads into a buffer of 10240 bytes, one of them the terminator.
-constexpr std::size_t maxValueBytes = 10239;
 constexpr std::string_view lineBreak = "\r\n";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -97,6 +95,15 @@ Place locate(std::string_view file, std::string_view section, std::string_view k
     return place;
 }
 
+// Some editors save a UTF-8 byte-order mark at the start; it belongs to no line.
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
+
+std::string_view withoutBom(std::string_view file)
+{
+    if (file.starts_with(utf8Bom)) file.remove_prefix(utf8Bom.size());
+    return file;
+}
+
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
 bool isQuoted(std::string_view value)
@@ -126,15 +133,24 @@ std::string keyLine(std::string_view key, std::string_view value)
 
 }  // namespace
 
+std::string_view readableBeginning(std::string_view value)
+{
+    if (value.size() <= kMaxValueBytes) return value;
+    std::size_t whole = 0;
+    for (std::size_t next = 0; next <= kMaxValueBytes; next += static_cast<unsigned char>(value[next]) >= 0x80 ? 2 : 1)
+        whole = next;
+    return value.substr(0, whole);
+}
+
 std::string profileRead(std::string_view file, std::string_view section, std::string_view key)
 {
-    const Place place = locate(file, section, key);
+    const Place place = locate(withoutBom(file), section, key);
     if (!place.keyLine) return {};
     // The platform hands back a zero-terminated text, so a NUL in the file ends the value.
     std::string_view value = place.entry.value;
     value = value.substr(0, value.find('\0'));
     if (isQuoted(value)) value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, maxValueBytes));
+    return std::string(value.substr(0, kMaxValueBytes));
 }
 
 std::string profileWrite(std::optional<std::string_view> file, std::string_view section, std::string_view key,
@@ -142,21 +158,23 @@ std::string profileWrite(std::optional<std::string_view> file, std::string_view 
 {
     // A line break in the value would plant new lines, a NUL would end the text on the platform: keep what reads back.
     value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
-    const std::string_view text = file.value_or(std::string_view{});
+    const std::string_view whole = file.value_or(std::string_view{});
+    const std::string_view text = withoutBom(whole);
     const Place place = locate(text, section, key);
-    std::string result;
+    // The mark stays where it was.
+    std::string result(whole.substr(0, whole.size() - text.size()));
     if (place.keyLine) {
-        result = text.substr(0, place.keyLine->begin);
+        result += text.substr(0, place.keyLine->begin);
         result += keyLine(place.entry.name, value);
         result += text.substr(place.keyLine->end);
     } else if (place.sectionTail) {
         // Blank lines after the section's last entry stay as the separator before the next section.
-        result = text.substr(0, place.sectionTail->end);
+        result += text.substr(0, place.sectionTail->end);
         if (!place.sectionTail->hasBreak()) result += lineBreak;
         result += keyLine(key, value);
         result += text.substr(place.sectionTail->end);
     } else {
-        result = text;
+        result += text;
         if (!text.empty() && text.back() != '\n' && text.back() != '\r') result += lineBreak;
         result += '[';
         result += section;

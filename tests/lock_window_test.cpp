@@ -106,6 +106,156 @@ TEST_F(LockWindowTest, AnEmptyRegistrationStoresNothingAndAsksAgain) {
     EXPECT_FALSE(std::filesystem::exists(hostPath(ui::settings_folder)));
 }
 
+// Letters up to `bytes`, or up to a double-byte character ("中") that ends
+// one byte past it when `across` is set.
+std::string longText(std::size_t bytes, bool across = false) {
+    return across ? std::string(bytes - 1, 'a') + "\xD6\xD0" : std::string(bytes, 'a');
+}
+
+struct Registration {
+    const char* what;
+    std::string password;
+    std::optional<std::string_view> notice;  // nullopt: stored
+};
+
+void PrintTo(const Registration& r, std::ostream* os) { *os << r.what; }
+
+class RegistrationOfLength : public LockWindowTest, public ::testing::WithParamInterface<Registration> {};
+
+TEST_P(RegistrationOfLength, StoresOnlyAPasswordThatReadsBackWhole) {
+    const Registration& r = GetParam();
+    start();
+    backend->type(lock().编辑框3, r.password);
+    backend->click(lock().超级按钮2);
+    EXPECT_EQ(notice(), r.notice ? std::optional<std::string>(*r.notice) : std::nullopt);
+    EXPECT_TRUE(allVisible(registrationRow(), r.notice.has_value()));
+
+    restart();
+    start();
+    if (r.notice) {
+        EXPECT_TRUE(allVisible(registrationRow(), true)) << "nothing was stored";
+        EXPECT_EQ(lock().编辑框3.text(), "");
+        return;
+    }
+    EXPECT_EQ(lock().编辑框3.text(), r.password);
+    backend->type(lock().编辑框2, r.password);
+    backend->click(lock().超级按钮1);
+    EXPECT_TRUE(unlocking());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RegistrationOfLength,
+    ::testing::Values(Registration{"letters_10239", longText(10239), {}},
+                      Registration{"letters_10240", longText(10240), ui::password_too_long},
+                      Registration{"letters_60000", longText(60000), ui::password_too_long},
+                      Registration{"double_byte_ending_at_10239", longText(10238, true), {}},
+                      Registration{"double_byte_across_10239", longText(10239, true), ui::password_too_long}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct NameCase {
+    const char* what;
+    std::string name;
+    std::size_t stored;  // bytes that come back at the next start
+};
+
+void PrintTo(const NameCase& n, std::ostream* os) { *os << n.what; }
+
+class NameOfLength : public LockWindowTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameOfLength, IsStoredCutAtAWholeCharacterWithinTheReadableLength) {
+    const NameCase& n = GetParam();
+    storePassword("pw");
+    start();
+    backend->type(lock().编辑框1, n.name);
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    EXPECT_TRUE(unlocking());
+
+    restart();
+    start();
+    EXPECT_EQ(lock().编辑框1.text(), n.name.substr(0, n.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NameOfLength,
+    ::testing::Values(NameCase{"letters_10239", longText(10239), 10239},
+                      NameCase{"letters_10240", longText(10240), 10239},
+                      NameCase{"double_byte_ending_at_10239", longText(10238, true), 10239},
+                      NameCase{"double_byte_across_10239", longText(10239, true), 10238},
+                      NameCase{"chinese_only", [] {
+                                   std::string name;
+                                   while (name.size() < 12000) name += "\xD5\xC5";
+                                   return name;
+                               }(),
+                               10238}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// What stands where a settings file or folder belongs, so a write fails.
+struct Obstacle {
+    const char* what;
+    std::string_view path;
+    bool folder;  // a folder in the way; otherwise a file
+};
+
+void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.what; }
+
+class FailedPasswordWrite : public LockWindowTest, public ::testing::WithParamInterface<Obstacle> {
+protected:
+    void SetUp() override {
+        const Obstacle& o = GetParam();
+        if (o.folder)
+            std::filesystem::create_directories(hostPath(o.path));
+        else
+            putFile(o.path, "not a folder");
+    }
+};
+
+TEST_P(FailedPasswordWrite, KeepsTheRowAndSaysSo) {
+    start();
+    backend->type(lock().编辑框3, "secret");
+    backend->click(lock().超级按钮2);
+    EXPECT_EQ(notice(), std::string(ui::password_not_saved));
+    EXPECT_TRUE(allVisible(registrationRow(), true));
+    EXPECT_EQ(lock().编辑框3.text(), "secret") << "the typed password stays for another try";
+
+    restart();
+    start();
+    EXPECT_TRUE(allVisible(registrationRow(), true));
+    const Obstacle& o = GetParam();
+    if (o.folder)
+        EXPECT_TRUE(std::filesystem::is_directory(hostPath(o.path)));
+    else
+        EXPECT_EQ(fileBytes(o.path), "not a folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedPasswordWrite,
+                         ::testing::Values(Obstacle{"password_file_is_a_folder", ui::password_file, true},
+                                           Obstacle{"settings_folder_is_a_file", ui::settings_folder, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(LockWindowTest, AFailedNameWriteStaysSilentAndUnlocks) {
+    storePassword("pw");
+    std::filesystem::create_directories(hostPath(ui::name_file));
+    start();
+    backend->type(lock().编辑框1, "Lin");
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    EXPECT_TRUE(unlocking());
+    EXPECT_FALSE(notice());
+}
+
+TEST_F(LockWindowTest, APasswordFileWithAByteOrderMarkUnlocksAndKeepsTheMark) {
+    putFile(ui::password_file, "\xEF\xBB\xBF[ZH]\r\nMM=pw\r\n");
+    putFile(ui::name_file, "\xEF\xBB\xBF[IMYHM]\r\nYHM=Lin\r\n");
+    start();
+    EXPECT_TRUE(allVisible(registrationRow(), false)) << "no second registration";
+    EXPECT_EQ(lock().编辑框1.text(), "Lin");
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    EXPECT_TRUE(unlocking());
+    EXPECT_EQ(fileBytes(ui::name_file), "\xEF\xBB\xBF[IMYHM]\r\nYHM=Lin\r\n") << "no second section";
+}
+
 TEST_F(LockWindowTest, APasswordWithBlanksAndQuotesUnlocksAfterARestart) {
     for (const std::string password : {"  two words ", "'quoted'", "\"x\"", "\t"}) {
         std::filesystem::remove_all(hostPath(ui::settings_folder));
@@ -145,6 +295,38 @@ TEST_F(LockWindowTest, EnterRunsTheUnlockAttemptWhereverTheFocusIs) {
     backend->pressEnter();
     backend->runPending();
     EXPECT_TRUE(unlocking());
+}
+
+TEST_F(LockWindowTest, HoldsEnterOnlyWhileItIsTheActiveWindow) {
+    storePassword("pw");
+    start();
+    auto& peer = backend->peerOf(lock());
+    ASSERT_TRUE(peer.active);
+    EXPECT_TRUE(backend->enterHeld());
+
+    backend->activateOtherProgram();
+    EXPECT_FALSE(backend->enterHeld());
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_FALSE(notice()) << "Enter belongs to the other program";
+
+    peer.activate();
+    EXPECT_TRUE(backend->enterHeld());
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_EQ(notice(), std::string(ui::wrong_password));
+
+    peer.minimise();
+    EXPECT_FALSE(backend->enterHeld());
+    program->load(lock());
+    EXPECT_TRUE(backend->enterHeld()) << "restored and active again";
+
+    backend->type(lock().编辑框2, "pw");
+    backend->pressEnter();
+    backend->advance(4500);
+    ASSERT_TRUE(program->main().loaded());
+    EXPECT_FALSE(lock().loaded());
+    EXPECT_FALSE(backend->enterHeld()) << "the main window took over";
 }
 
 TEST_F(LockWindowTest, CloseButtonEscAndFace) {

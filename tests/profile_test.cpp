@@ -59,6 +59,8 @@ TEST(ProfileTest, ReadsValuesByTheProfileRules)
         {"GBK value", "[ZH]\r\nMM=" + nihao + "\r\n", nihao},
         {"NUL ends the value", "[ZH]\r\nMM=ab\0cd\r\n"s, "ab"},
         {"longer value cut to 10239 bytes", "[ZH]\r\nMM=" + longValue + "\r\n", longValue.substr(0, 10239)},
+        {"UTF-8 byte-order mark before the first section", "\xEF\xBB\xBF[ZH]\r\nMM=secret\r\n", "secret"},
+        {"byte-order mark only at the very start", "\xEF\xBB\xBF\xEF\xBB\xBF[ZH]\r\nMM=secret\r\n", ""},
         {"quotes go before the cut", "[ZH]\r\nMM=\"" + longValue.substr(0, 10239) + "\"\r\n",
          longValue.substr(0, 10239)},
     };
@@ -107,6 +109,11 @@ TEST(ProfileTest, WritesOnlyTheKeyLine)
         {"cut at LF", std::nullopt, "pw\nA=1", "[ZH]\r\nMM=pw\r\n"},
         {"cut at CR", std::nullopt, "pw\rA=1", "[ZH]\r\nMM=pw\r\n"},
         {"cut at NUL", std::nullopt, "pw\0x"s, "[ZH]\r\nMM=pw\r\n"},
+        {"replaces after a byte-order mark, keeping it", "\xEF\xBB\xBF[ZH]\r\nMM=old\r\n", "pw",
+         "\xEF\xBB\xBF[ZH]\r\nMM=pw\r\n"},
+        {"appends after a byte-order mark, keeping it", "\xEF\xBB\xBF[B]\r\nC=2\r\n", "pw",
+         "\xEF\xBB\xBF[B]\r\nC=2\r\n[ZH]\r\nMM=pw\r\n"},
+        {"fills a file of a byte-order mark alone", "\xEF\xBB\xBF", "pw", "\xEF\xBB\xBF[ZH]\r\nMM=pw\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +131,7 @@ TEST(ProfileTest, ReadGivesBackWhatWasWritten)
         "[B]\r\nC=2\r\n[zh]\r\n",
         "[ZH]\r\nMM\r\n[B]\r\nC=2\r\nMM=3\r\n",
         "C=0\r\n[ZH]\r\n[B]\rC=2\r[ZH]\rMM=old",
+        "\xEF\xBB\xBF[ZH]\r\nMM=old\r\n[B]\r\nC=2\r\n",
     };
     const std::vector<std::string> values = {
         "", " ", "pw", " pw ", "\"pw\"", "'pw'", "\"", "'", "a\"", "\t\"x\"\t", "\"'", nihao, std::string(10238, 'x') + ' ',
@@ -137,6 +145,34 @@ TEST(ProfileTest, ReadGivesBackWhatWasWritten)
             EXPECT_EQ(profileRead(written, "zh", "mm"), value);
             EXPECT_EQ(profileRead(written, "B", "C"), other);
         }
+    }
+}
+
+TEST(ProfileTest, TheReadableBeginningEndsOnAWholeCharacterWithinTheReadLimit)
+{
+    struct Case {
+        const char* what;
+        std::string value;
+        std::size_t kept;
+    };
+    const std::string ascii(10240, 'a');
+    const std::vector<Case> cases = {
+        {"short value whole", "pw", 2},
+        {"empty value", "", 0},
+        {"10239 bytes whole", ascii.substr(0, 10239), 10239},
+        {"10240 bytes cut to 10239", ascii, 10239},
+        {"60000 bytes cut to 10239", std::string(60000, 'a'), 10239},
+        {"double-byte character ending at the limit", ascii.substr(0, 10237) + nihao.substr(0, 2), 10239},
+        {"double-byte character across the limit", ascii.substr(0, 10238) + nihao.substr(0, 2), 10238},
+        {"double-byte characters only", std::string(10400, '\xC4'), 10238},
+        {"a lone lead byte at the end of a short value stays", "pw\xC4", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string_view kept = readableBeginning(c.value);
+        EXPECT_EQ(kept.size(), c.kept);
+        EXPECT_EQ(kept, std::string_view(c.value).substr(0, c.kept));
+        EXPECT_EQ(profileRead(profileWrite(std::nullopt, "ZH", "MM", kept), "ZH", "MM"), kept) << "reads back whole";
     }
 }
 

@@ -47,6 +47,7 @@ TEST_P(VersionNoticeTest, AnnouncesOnlyAKnownDifferentVersion) {
     EXPECT_EQ(backend->boxes[0].text, ui::new_version);
     EXPECT_EQ(backend->boxes[0].caption, ui::info_caption);
     EXPECT_EQ(backend->boxes[0].style, 0x2030u);
+    EXPECT_FALSE(backend->boxes[0].enterHeld) << "Enter closes the box";
     EXPECT_EQ(link().text(), std::string(ui::download_prefix) + *n.version + std::string(ui::download_suffix));
     EXPECT_EQ(link().address(), n.download.value_or(""));
 }
@@ -96,6 +97,63 @@ TEST_F(DownloadLinkTest, OpensItsAddressOnEveryPressAndNothingUnsafe) {
         backend->click(link);
     }
     EXPECT_TRUE(backend->opened.empty());
+}
+
+// "http://dl.example/" padded with letters to `size` bytes.
+std::string addressOf(std::size_t size) {
+    std::string address = "http://dl.example/";
+    address.resize(size, 'a');
+    return address;
+}
+
+TEST(OpenableAddress, OnlyShortPlainWebAddressesReachTheShell) {
+    struct Case {
+        std::string address;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"http://dl.example/x", true},
+        {"HTTPS://dl.example/x?a=1&b=%22#top", true},
+        {addressOf(899), true},
+        {addressOf(900), true},
+        {addressOf(901), false},
+        {addressOf(60000), false},
+        {"http://x\" --flag", false},
+        {"http://x\"", false},
+        {"http://x --flag", false},
+        {"http://x\t--flag", false},
+        {" http://x", false},
+        {"http://dl.example/\xD6\xD0\xCE\xC4", false},
+        {"http://dl.example/%D6%D0%CE%C4", true},
+        {"http://dl.example/\x7F", false},
+        {"http://dl.example/\r\nx", false},
+        {std::string("http://dl.example/\0x", 20), false},
+        {"http://", false},
+        {"https://", false},
+        {"http:/x", false},
+        {"ftp://dl.example/x", false},
+        {"file:///C:/Windows/system32/calc.exe", false},
+        {"javascript:alert(1)", false},
+        {"mailto:a@dl.example", false},
+        {"\\\\server\\share\\x.exe", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isOpenableWebAddress(c.address), c.openable) << c.address.substr(0, 40) << " (" << c.address.size() << " bytes)";
+}
+
+TEST_F(DownloadLinkTest, ALookedUpAddressTooLongToOpenShowsButOpensNothing) {
+    backend->http = [](const Backend::HttpRequest& request) -> std::string {
+        const bool version = request.target.ends_with(deployment::kVersionAccount);
+        return reply("1", version ? "2.1" : addressOf(60000));
+    };
+    start();
+    Control& link = lock().超级链接框2;
+    ASSERT_TRUE(link.visible());
+    EXPECT_EQ(link.address().size(), 60000u);
+    backend->click(link);
+    EXPECT_TRUE(backend->opened.empty());
+    EXPECT_TRUE(lock().loaded());
 }
 
 TEST(Nickname, IsCutFromTheReplyBeforeAnyZeroByte) {

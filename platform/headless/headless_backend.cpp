@@ -111,7 +111,7 @@ int HeadlessBackend::messageBox(std::string_view text, std::string_view caption,
 }
 
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
-    boxes.push_back({Text(text), Text(caption), style, owner});
+    boxes.push_back({Text(text), Text(caption), style, owner, enterHeld()});
     modal();
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
@@ -219,6 +219,19 @@ void HeadlessBackend::undo(Control& edit) {
     peer->userTyped = true;
 }
 
+void HeadlessBackend::activate(HeadlessWindowPeer* peer) {
+    if (active_ == peer) return;
+    HeadlessWindowPeer* previous = std::exchange(active_, peer);
+    if (previous) {
+        previous->active = false;
+        previous->window.onActivated(false);
+    }
+    if (peer) {
+        peer->active = true;
+        peer->window.onActivated(true);
+    }
+}
+
 HeadlessWindowPeer& HeadlessBackend::peerOf(const Window& window) const {
     for (HeadlessWindowPeer* peer : windows_)
         if (&peer->window == &window) return *peer;
@@ -226,6 +239,8 @@ HeadlessWindowPeer& HeadlessBackend::peerOf(const Window& window) const {
 }
 
 void HeadlessBackend::forget(HeadlessWindowPeer* peer) {
+    // A window going away tells the core nothing more.
+    if (active_ == peer) active_ = nullptr;
     std::erase(windows_, peer);
     std::erase_if(hotKeys_, [&](const HotKey& k) { return k.owner == peer; });
 }
@@ -247,15 +262,35 @@ std::unique_ptr<ControlPeer> HeadlessWindowPeer::createControl(Control& control)
 void HeadlessWindowPeer::show() {
     shown = true;
     ++shows;
+    activate();
+}
+
+// As on the real system, the active window that disappears hands the
+// activation on; here it goes to no window of the program.
+void HeadlessWindowPeer::hide() {
+    shown = false;
+    if (active) backend_.activate(nullptr);
+}
+
+void HeadlessWindowPeer::minimise() {
+    minimised = true, maximised = false;
+    if (active) backend_.activate(nullptr);
+}
+
+void HeadlessWindowPeer::activate() {
     ++activations;
+    backend_.activate(this);
 }
 
 void HeadlessWindowPeer::showNormal() {
     minimised = maximised = false;
-    ++activations;
+    activate();
 }
 
-void HeadlessWindowPeer::restore() { minimised = maximised = false; }
+void HeadlessWindowPeer::restore() {
+    minimised = maximised = false;
+    activate();
+}
 
 void HeadlessWindowPeer::postDestroy() {
     backend_.post([alive = std::weak_ptr<bool>(alive_), &window = window] {
@@ -264,10 +299,17 @@ void HeadlessWindowPeer::postDestroy() {
 }
 
 bool HeadlessWindowPeer::registerEnterHotKey(int id, Control& receiver) {
+    auto& hotKeys = backend_.hotKeys_;
+    if (std::any_of(hotKeys.begin(), hotKeys.end(), [&](const auto& k) { return k.owner == this && k.id == id; }))
+        return true;
     // Enter is system-wide: a second registration fails as on the real system.
-    if (!backend_.hotKeys_.empty()) return false;
-    backend_.hotKeys_.push_back({this, id, &receiver});
+    if (!hotKeys.empty()) return false;
+    hotKeys.push_back({this, id, &receiver});
     return true;
+}
+
+void HeadlessWindowPeer::releaseHotKey(int id) {
+    std::erase_if(backend_.hotKeys_, [&](const auto& k) { return k.owner == this && k.id == id; });
 }
 
 bool HeadlessWindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {

@@ -24,7 +24,8 @@ struct MessageBoxCall {
     Text text;
     Text caption;
     unsigned style;
-    const Window* owner;  // null for a box of the whole program
+    const Window* owner = nullptr;  // null for a box of the whole program
+    bool enterHeld = false;  // whether a hot key took Enter while the box was up
 };
 
 class HeadlessWindowPeer;
@@ -75,8 +76,12 @@ public:
     bool pressShortcut(Window& window, char letter);
     // Ctrl+Z in an edit box: takes back the last undoable replacement.
     void undo(Control& edit);
+    // The user turns to another program: the active window stops being it.
+    void activateOtherProgram() { activate(nullptr); }
 
     // What the platform shows.
+    // Whether a window of the program holds Enter as a hot key.
+    bool enterHeld() const { return !hotKeys_.empty(); }
     HeadlessWindowPeer& peerOf(const Window& window) const;
     bool timerRunning(const Control& control) const;
 
@@ -131,6 +136,8 @@ private:
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
     void modal();
+    // Null: a window of another program.
+    void activate(HeadlessWindowPeer* peer);
     void setTimer(HeadlessControlPeer* peer, int period);
     void forget(HeadlessWindowPeer* peer);
 
@@ -140,6 +147,7 @@ private:
     std::deque<std::function<void()>> posted_;
     std::map<HeadlessControlPeer*, Timer> timers_;
     std::vector<HeadlessWindowPeer*> windows_;
+    HeadlessWindowPeer* active_ = nullptr;
     std::vector<HotKey> hotKeys_;
 };
 
@@ -150,21 +158,22 @@ public:
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
     void show() override;
-    void hide() override { shown = false; }
+    void hide() override;
     bool isVisible() const override { return shown; }
     bool isMinimised() const override { return minimised; }
     bool isMaximised() const override { return maximised; }
     void showNormal() override;
     void restore() override;
-    void minimise() override { minimised = true, maximised = false; }
+    void minimise() override;
     void maximise() override { maximised = true, minimised = false; }
-    void activate() override { ++activations; }
+    void activate() override;
     Rect outerRect() const override { return place; }
     void moveTo(Point origin) override { place.left = origin.x, place.top = origin.y; }
     void startDrag() override { ++drags; }
     void postDestroy() override;
     void installClassStyle() override { dropShadow = true; }
     bool registerEnterHotKey(int id, Control& receiver) override;
+    void releaseHotKey(int id) override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
@@ -187,7 +196,8 @@ public:
     bool maximised = false;
     bool dropShadow = false;
     int shows = 0;
-    int activations = 0;
+    int activations = 0;  // requests to bring the window forward
+    bool active = false;
     int drags = 0;
     std::optional<Tray> tray;
     bool trayFailure = false;  // the platform cannot make the icon

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <utility>
 
 #include "app/looks.h"
 #include "app/program.h"
@@ -142,6 +143,9 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kTrayMessage:
         trayEvent(lParam);
         return 0;
+    case WM_ACTIVATE:
+        window_.onActivated(LOWORD(wParam) != WA_INACTIVE);
+        break;
     case kDestroyMessage:
         window_.program().finishDestroy(window_);
         return 0;
@@ -308,10 +312,16 @@ LRESULT CALLBACK Win32WindowPeer::hotKeyProcedure(HWND hwnd, UINT message, WPARA
 }
 
 bool Win32WindowPeer::registerEnterHotKey(int id, Control& receiver) {
+    if (hotKeys_.contains(id)) return true;
     if (!RegisterHotKey(hwnd_, id, 0, VK_RETURN)) return false;
-    if (hotKeys_.empty()) putInFront(hwnd_, hotKeyProcedure, kHotKeySlot);
+    // Once: the procedure stays in front when the key is released.
+    if (!std::exchange(hotKeyLayer_, true)) putInFront(hwnd_, hotKeyProcedure, kHotKeySlot);
     hotKeys_[id] = &receiver;
     return true;
+}
+
+void Win32WindowPeer::releaseHotKey(int id) {
+    if (hotKeys_.erase(id)) UnregisterHotKey(hwnd_, id);
 }
 
 bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {

@@ -44,6 +44,7 @@ public:
     void postDestroy() override;
     void installClassStyle() override;
     bool registerEnterHotKey(int id, Control& receiver) override;
+    void releaseHotKey(int id) override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
@@ -88,6 +89,7 @@ private:
     std::vector<Win32ControlPeer*> controls_;  // stacking order, the topmost first
     UINT_PTR nextId_ = 1;
     std::map<int, Control*> hotKeys_;
+    bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

@@ -163,11 +163,12 @@ TEST_F(LockWindowWin32, TheOpenButtonLightsUpWhileTheMouseIsOverIt) {
     EXPECT_EQ(Snapshot(window()).at(206, 251), 0xC06000u);
 }
 
-TEST_F(LockWindowWin32, EnterAnywhereRunsTheUnlockAttempt) {
+TEST_F(LockWindowWin32, EnterInTheActiveLockWindowRunsTheUnlockAttempt) {
     putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
     start();
+    ASSERT_EQ(GetForegroundWindow(), window());
     OtherProgramWindow other;
-    EXPECT_FALSE(other.takeEnter()) << "the lock window holds Enter system-wide";
+    EXPECT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
 
     PostMessageA(window(), WM_HOTKEY, LockWindow::kEnterHotKey + 1, 0);
     pump();
@@ -186,6 +187,92 @@ TEST_F(LockWindowWin32, EnterAnywhereRunsTheUnlockAttempt) {
     EXPECT_EQ(Snapshot(window()).at(449, 182), 0xC06000u) << "the progress frame";
     pump(20);
     EXPECT_GT(lock().外形框3.width(), 0) << "the step timer runs";
+}
+
+// A window of another program that takes typed text: its own Enter makes a
+// new line.
+class OtherProgramEditor {
+public:
+    OtherProgramEditor()
+        : hwnd_(CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr)) {}
+    ~OtherProgramEditor() { DestroyWindow(hwnd_); }
+    OtherProgramEditor(const OtherProgramEditor&) = delete;
+    OtherProgramEditor& operator=(const OtherProgramEditor&) = delete;
+    HWND handle() const { return hwnd_; }
+    std::string text() const {
+        char text[64] = {};
+        GetWindowTextA(hwnd_, text, sizeof(text));
+        return text;
+    }
+
+private:
+    HWND hwnd_;
+};
+
+// A key pressed and let go on the keyboard, as the system delivers it to
+// whichever window is active.
+void pressKey(WORD key) {
+    INPUT input[2] = {};
+    for (INPUT& stroke : input) {
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+    }
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+TEST_F(LockWindowWin32, EnterTypedInAnotherWindowReachesThatWindow) {
+    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
+    start();
+    OtherProgramEditor editor;
+    SetForegroundWindow(editor.handle());
+    SetFocus(editor.handle());
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == editor.handle(); }, 2000));
+    EXPECT_TRUE(OtherProgramWindow().takeEnter()) << "the inactive lock window leaves Enter alone";
+
+    pressKey('A');
+    pressKey(VK_RETURN);
+    pressKey('B');
+    pumpUntil([&] { return editor.text().size() >= 4; }, 2000);
+    pump();
+    EXPECT_EQ(editor.text(), "a\r\nb");
+    EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "no unlock attempt";
+
+    SetForegroundWindow(window());
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window(); }, 2000));
+    pressKey(VK_RETURN);
+    EXPECT_TRUE(pumpUntil([&] { return lock().超级按钮_关闭9.visible(); }, 2000)) << "Enter in the lock window unlocks";
+    EXPECT_EQ(lock().超级按钮_关闭9.text(), ui::wrong_password);
+    EXPECT_EQ(editor.text(), "a\r\nb");
+}
+
+TEST_F(LockWindowWin32, APasswordThatCannotBeStoredKeepsTheRowAndSaysSo) {
+    // A folder where the password file belongs.
+    CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA((dir + std::string(ui::password_file)).c_str(), nullptr));
+    start();
+    ASSERT_TRUE(IsWindowVisible(child(lock().编辑框3)));
+    type(lock().编辑框3, L"s3cret");
+    SendMessageA(child(lock().超级按钮2), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(child(lock().编辑框3)));
+    EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮2)));
+    ASSERT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
+    char shown[64] = {};
+    GetWindowTextA(child(lock().超级按钮_关闭9), shown, sizeof(shown));
+    EXPECT_EQ(std::string(shown), ui::password_not_saved);
+}
+
+TEST_F(LockWindowWin32, APasswordFileSavedWithAByteOrderMarkUnlocks) {
+    putSetting(ui::password_file, "\xEF\xBB\xBF[ZH]\r\nMM=secret\r\n");
+    start();
+    EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "no registration is offered";
+    type(lock().编辑框2, L"secret");
+    SendMessageA(child(lock().超级按钮1), BM_CLICK, 0, 0);
+    pump();
+    EXPECT_TRUE(lock().外形框1.visible());
+    EXPECT_FALSE(lock().超级按钮_关闭9.visible());
 }
 
 TEST_F(LockWindowWin32, TheDownloadLinkOpensItsAddressOnThePress) {
@@ -227,7 +314,7 @@ TEST_F(LockWindowWin32, ATrayIconIsMadeFromAnIconImageOrNotAtAllAndGoesWithThePr
 TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {
     start();
     OtherProgramWindow other;
-    ASSERT_FALSE(other.takeEnter());
+    ASSERT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
 
     // Esc reaches the focused entry, not the window itself.
     PostMessageA(child(lock().编辑框2), WM_KEYDOWN, VK_ESCAPE, 0);

@@ -124,7 +124,7 @@ TEST_F(MainWindowWin32, TheUnlockHandsOverToTheCentredMainWindowAfterFourAndAHal
     EXPECT_TRUE(IsWindowVisible(window()));
     EXPECT_FALSE(IsWindowVisible(lockWindow)) << "hidden at once";
     EXPECT_TRUE(IsWindow(lockWindow)) << "destroyed only when the loop reaches the request";
-    EXPECT_FALSE(enterIsFree()) << "the lock window's hot key is still there";
+    EXPECT_TRUE(enterIsFree()) << "the hidden lock window is no longer active and let go of Enter";
     RECT client{};
     GetClientRect(window(), &client);
     EXPECT_EQ(client.right, 750);

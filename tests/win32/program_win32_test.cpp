@@ -1,6 +1,9 @@
 // The real Inkmoss.exe, started as its own process from a copy in a folder
 // of its own: what it keeps on disk and how it ends.
+#include "tests/win32/loopback_server.h"
+
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deployment.h"
 #include "app/ui_texts.h"
 #include "tests/win32/program_fixture.h"
 #include "platform/win32/window_peer.h"
@@ -51,10 +55,13 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// The environment of this process, with every proxy the system's HTTP
-// client honours pointing at a closed loopback port: the version lookups of
-// the copy fail at once and never leave this machine.
-std::string offlineEnvironment() {
+// A port on 127.0.0.1 where nothing answers.
+constexpr int kClosedPort = 9;
+
+// The environment of this process, with the proxy the system's HTTP client
+// honours at a loopback port: the version lookups of the copy go there and
+// never leave this machine.
+std::string environmentWithProxy(int port) {
     std::string block;
     char* strings = GetEnvironmentStringsA();
     for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
@@ -62,26 +69,40 @@ std::string offlineEnvironment() {
         block += '\0';
     }
     FreeEnvironmentStringsA(strings);
-    block += "http_proxy=http://127.0.0.1:9";
+    block += "http_proxy=http://127.0.0.1:" + std::to_string(port);
     block += '\0';
     return block;
+}
+
+// Whether a message-box dialog of `process` is up; if so it is answered OK.
+BOOL CALLBACK answerBoxOf(HWND hwnd, LPARAM process) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    char className[16] = {};
+    GetClassNameA(hwnd, className, sizeof(className));
+    if (owner == static_cast<DWORD>(process) && std::string_view(className) == "#32770" && IsWindowVisible(hwnd))
+        PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
 }
 
 // A copy of the program running from `folder`, found by its lock window.
 class RunningCopy {
 public:
-    explicit RunningCopy(const std::string& folder) {
+    // The copy's lookups go to a proxy at `proxyPort`; a message box it shows
+    // on the way is answered at once.
+    explicit RunningCopy(const std::string& folder, int proxyPort = kClosedPort) {
         const std::string exe = folder + "\\Inkmoss.exe";
         if (!CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE)) return;
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
-        std::string environment = offlineEnvironment();
+        std::string environment = environmentWithProxy(proxyPort);
         // Started elsewhere: the program must find its folder by itself.
         if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, environment.data(), nullptr, &startup,
                             &process_))
             return;
         for (int tries = 0; tries < 200 && !window_; ++tries) {
             Sleep(100);
+            EnumWindows(answerBoxOf, static_cast<LPARAM>(process_.dwProcessId));
             EnumWindows(
                 [](HWND hwnd, LPARAM self) -> BOOL {
                     return static_cast<RunningCopy*>(reinterpret_cast<void*>(self))->adopt(hwnd);
@@ -122,6 +143,20 @@ public:
         return nullptr;
     }
     HWND button(std::string_view caption) const { return child("Button", {}, caption); }
+
+    bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The processes the copy has started.
+    std::vector<DWORD> children() const {
+        std::vector<DWORD> found;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            if (entry.th32ParentProcessID == process_.dwProcessId) found.push_back(entry.th32ProcessID);
+        CloseHandle(snapshot);
+        return found;
+    }
 
     // The exit code once the process has ended, nothing while it runs on.
     std::optional<DWORD> exitCode() const {
@@ -209,6 +244,32 @@ TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsThePr
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<std::string>{"ZH.ini"}) << "the temporary file is gone";
 
     SendMessageA(copy.button(ui::close_mark), BM_CLICK, 0, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRunsOn) {
+    // The profile service, reached through the proxy: a newer version whose
+    // download address is 60,000 bytes long.
+    const std::string address = "http://127.0.0.1/" + std::string(60000 - 17, 'a');
+    loopback::LoopbackServer profileService([&](auto& exchange) {
+        const bool version = exchange.head.find("uins=" + std::string(deployment::kVersionAccount) + " ") != std::string::npos;
+        exchange.send(loopback::kOkHead + "cb({\"1\":[\"img\",0,0,\"" + (version ? "2.1" : address) + "\",0]})");
+    });
+    RunningCopy copy(folder, profileService.port());
+    ASSERT_NE(copy.window(), nullptr);
+    const HWND link = copy.child("Static", {0, 296});
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
+
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 10000, &result))
+        << "the press was handled";
+    Sleep(500);
+    EXPECT_TRUE(copy.running());
+    EXPECT_TRUE(SendMessageTimeoutA(copy.window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) << "and still answers";
+    EXPECT_EQ(copy.children(), std::vector<DWORD>{}) << "nothing was launched";
+
+    PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 

@@ -231,7 +231,7 @@ void HeadlessBackend::forget(HeadlessWindowPeer* peer) {
 }
 
 HeadlessWindowPeer::HeadlessWindowPeer(HeadlessBackend& backend, Window& window, Rect place)
-    : window(window), place(place), backend_(backend) {
+    : window(window), place(place), back(window.design().back), backend_(backend) {
     backend_.windows_.push_back(this);
 }
 
@@ -248,6 +248,11 @@ void HeadlessWindowPeer::show() {
     shown = true;
     ++shows;
     ++activations;
+}
+
+void HeadlessWindowPeer::backChanged() {
+    back = window.back();
+    backend_.lookWrites.push_back(window.design().name);
 }
 
 void HeadlessWindowPeer::showNormal() {
@@ -307,7 +312,15 @@ int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view capti
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
-    : control(control), typed(control.design().text), backend_(backend) {}
+    : control(control), typed(control.design().text), backend_(backend) {
+    // A web view made with an address starts loading it.
+    if (control.design().kind == Kind::WebBrowser && !control.storedAddress().empty()) navigate(control.storedAddress());
+}
+
+void HeadlessControlPeer::navigate(const Text& address) {
+    navigations.push_back(address);
+    if (auto arrived = backend_.landing(address)) shownLocation = *arrived;
+}
 
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
@@ -324,6 +337,10 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Look:
         looks.push_back(control.look());
+        backend_.lookWrites.push_back(control.design().name);
+        break;
+    case Change::Address:
+        navigate(control.storedAddress());
         break;
     default:
         break;

@@ -252,7 +252,7 @@ void HeadlessWindowPeer::show() {
 
 void HeadlessWindowPeer::backChanged() {
     back = window.back();
-    backend_.lookWrites.push_back(window.design().name);
+    backend_.writes.push_back({window.design().name, Change::Look});
 }
 
 void HeadlessWindowPeer::showNormal() {
@@ -325,6 +325,7 @@ void HeadlessControlPeer::navigate(const Text& address) {
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
 void HeadlessControlPeer::changed(Change what) {
+    backend_.writes.push_back({control.design().name, what});
     switch (what) {
     case Change::Text:
         typed = control.storedText();
@@ -337,7 +338,6 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Look:
         looks.push_back(control.look());
-        backend_.lookWrites.push_back(control.design().name);
         break;
     case Change::Address:
         navigate(control.storedAddress());

@@ -110,9 +110,14 @@ public:
         return std::optional<Text>(address);
     };
 
-    // Every colour and look the program wrote, in order: the control's name,
-    // or the window's for its background.
-    std::vector<std::string> lookWrites;
+    // Every change the program made to a control, in order, and each write
+    // of a window's background (as a look change of the window's name).
+    struct Write {
+        std::string name;
+        Change what;
+        bool operator==(const Write&) const = default;
+    };
+    std::vector<Write> writes;
 
     int perInch = 96;
     Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};

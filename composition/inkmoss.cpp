@@ -2,8 +2,8 @@
 
 namespace inkmoss {
 
-// A window only keeps its siblings' addresses while they are being made;
-// none is touched before the program starts.
+// A window may be told of a sibling made after it: it only keeps the
+// reference, and touches no window before the program starts.
 Inkmoss::Inkmoss(Backend& backend)
     : Program(backend),
       lock_(*this, main_),

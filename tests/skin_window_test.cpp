@@ -61,6 +61,7 @@ TEST_F(SkinWindowTest, NestedControlsArePlacedAndShownThroughTheirParents) {
     EXPECT_TRUE(skin().超级按钮3.visible());
     EXPECT_FALSE(skin().超级按钮3.shown()) << "hidden with its parent";
     EXPECT_TRUE(skin().外形框3.shown());
+    EXPECT_THROW(backend->click(skin().超级按钮3), std::logic_error) << "nobody can press it";
 }
 
 TEST_F(SkinWindowTest, EscAndTheCloseButtonCloseOnlyTheSkinWindowAndItMovesByFaceAndCaption) {

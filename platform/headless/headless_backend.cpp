@@ -174,7 +174,8 @@ void HeadlessBackend::type(Control& edit, std::string_view text) {
 }
 
 void HeadlessBackend::click(Control& control) {
-    if (!control.visible() || !control.enabled())
+    // Nobody can reach a control inside a hidden one.
+    if (!control.shown() || !control.enabled())
         throw std::logic_error(std::string("cannot click ") + control.design().name);
     Window& window = control.owner();
     // A window that moves freely moves when its pictures are pressed; the

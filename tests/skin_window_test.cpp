@@ -106,6 +106,8 @@ struct SchemeCase {
     Colours expected;
 };
 
+// The columns of the colour table: form, 默认蓝, 炫酷黑 and 护眼绿, each after a
+// fresh start.
 constexpr Colours kForm{0xC06000, 0x000000, 0xFF8800, 0xC06000, 0xFF8800, 0xC06000, 0x606060, 0x000000,
                         0x606060, 0x606060, 0xFF8800, 0xFF8800, 0x606060, 0x606060, 0x000000, 0xC06000,
                         0x0000FF};
@@ -144,28 +146,24 @@ TEST_F(SkinWindowTest, EachSchemeLeavesItsColourTable) {
         openSkins();
         for (auto press : c.presses) backend->click(skin().*press);
         MainWindow& m = main();
-        for (Control* tool : tools()) {
-            const Look& look = tool->look();
-            EXPECT_EQ(look.back, c.expected.toolBack) << c.what << " " << tool->design().name;
-            EXPECT_EQ(look.hotBack, c.expected.toolHotBack) << c.what << " " << tool->design().name;
-            EXPECT_EQ(look.focusBack, c.expected.toolFocusBack) << c.what << " " << tool->design().name;
-            EXPECT_EQ(look.text, c.expected.toolText) << c.what << " " << tool->design().name;
-            EXPECT_EQ(look.hotText, c.expected.toolHotText) << c.what << " " << tool->design().name;
-            const Colour focusText = tool == &m.超级按钮_关闭2 ? c.expected.firstToolFocusText : c.expected.toolFocusText;
-            EXPECT_EQ(look.focusText, focusText) << c.what << " " << tool->design().name;
-        }
+        const Look& tool = m.超级按钮_关闭3.look();
         const Look& minimise = m.超级按钮_关闭1.look();
         const Look& close = m.超级按钮_关闭.look();
         const Colours seen{
-            m.编辑框1.look().back, m.编辑框1.look().text, m.back(), c.expected.toolBack, c.expected.toolHotBack,
-            c.expected.toolFocusBack, c.expected.toolText, c.expected.toolHotText, c.expected.toolFocusText,
-            c.expected.firstToolFocusText, close.back, close.focusBack, close.text, close.focusText, close.hotText,
-            minimise.hotBack, close.hotBack,
+            m.编辑框1.look().back, m.编辑框1.look().text, m.back(), tool.back, tool.hotBack, tool.focusBack,
+            tool.text, tool.hotText, tool.focusText, m.超级按钮_关闭2.look().focusText, close.back, close.focusBack,
+            close.text, close.focusText, close.hotText, minimise.hotBack, close.hotBack,
         };
         EXPECT_EQ(seen, c.expected) << c.what;
         EXPECT_EQ(backend->peerOf(m).back, m.back()) << c.what << ": the face shows the colour";
         for (auto slot : {&Look::back, &Look::focusBack, &Look::text, &Look::focusText, &Look::hotText})
             EXPECT_EQ(minimise.*slot, close.*slot) << c.what << ": the two corner buttons alike";
+        for (Control* other : tools()) {
+            Look expected = tool;
+            if (other == &m.超级按钮_关闭2) expected.focusText = c.expected.firstToolFocusText;
+            expected.font = other->look().font;
+            EXPECT_EQ(other->look(), expected) << c.what << ": " << other->design().name << " like the others";
+        }
     }
 }
 

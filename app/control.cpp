@@ -7,9 +7,10 @@
 
 namespace inkmoss {
 
-void Control::bind(Window& owner, const ControlDesign& design, std::function<void()> handler) {
+void Control::bind(Window& owner, const ControlDesign& design, Control* parent, std::function<void()> handler) {
     owner_ = &owner;
     design_ = &design;
+    parent_ = parent;
     handler_ = std::move(handler);
     reset();
 }
@@ -20,7 +21,7 @@ void Control::reset() {
     visible_ = design_->visible;
     enabled_ = true;
     period_ = 0;
-    address_.clear();
+    address_ = design_->kind == Kind::WebBrowser ? Text(design_->text) : Text();
     look_ = design_->look;
     dialog_ = {};
 }
@@ -90,6 +91,30 @@ void Control::setPlace(Rect place) {
     notify(Change::Place);
 }
 
+Rect Control::placeInWindow() const {
+    Rect place = this->place();
+    if (parent_) {
+        const Rect outer = parent_->placeInWindow();
+        place.left += outer.left;
+        place.top += outer.top;
+    }
+    return place;
+}
+
+Rect Control::visibleArea() const {
+    const Rect own = placeInWindow();
+    if (!parent_) return own;
+    const Rect outer = parent_->visibleArea();
+    const int left = std::max(own.left, outer.left);
+    const int top = std::max(own.top, outer.top);
+    const int right = std::min(own.left + own.width, outer.left + outer.width);
+    const int bottom = std::min(own.top + own.height, outer.top + outer.height);
+    if (right <= left || bottom <= top) return {left, top, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
+bool Control::shown() const { return visible() && (!parent_ || parent_->shown()); }
+
 void Control::setWidth(int width) {
     Rect place = this->place();
     place.width = width;
@@ -112,6 +137,7 @@ void Control::setPeriod(int periodMs) {
 
 Text Control::address() const {
     touch();
+    if (design_->kind == Kind::WebBrowser && peer_) return peer_->location();
     return address_;
 }
 

@@ -82,7 +82,8 @@ struct Font {
 };
 
 // Everything about a control's look. Colour buttons use all six colours; a
-// shape box draws its outline in `line`; the rest use `text` and `back`.
+// shape box draws its outline in `line` and, when `filled`, fills its inside
+// with `back`; the rest use `text` and `back`.
 struct Look {
     Font font;
     Colour text = 0x000000;
@@ -92,6 +93,7 @@ struct Look {
     Colour focusText = 0x000000;
     Colour focusBack = 0xFF8800;
     Colour line = 0x000000;
+    bool filled = true;
     Align align = Align::Left;
     bool wrap = false;
     bool password = false;
@@ -127,6 +129,9 @@ struct DialogProperties {
 };
 
 // One row of a window's layout: what the control is when the window loads.
+// A nested control names its parent, a control listed before it; its place
+// is then relative to the parent, and it shows only within the parent.
+// A web browser box's text is the address it loads when it is made.
 struct ControlDesign {
     const char* name;  // the layout's name, UTF-8, for diagnostics and tests
     Kind kind;
@@ -134,6 +139,7 @@ struct ControlDesign {
     std::string_view text;
     bool visible;
     Look look;
+    const char* parent = nullptr;
 };
 
 // `UndoableText` replaces an edit box's text the way the user's own editing
@@ -154,6 +160,8 @@ public:
     // text (the program's writes clear it).
     virtual bool modified() const = 0;
     virtual void clearModified() = 0;
+    // The page a web browser box shows now, whatever was last written.
+    virtual Text location() const = 0;
 };
 
 // A control's properties are the program's only state. Every read and write
@@ -164,10 +172,12 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    void bind(Window& owner, const ControlDesign& design, std::function<void()> handler);
+    void bind(Window& owner, const ControlDesign& design, Control* parent, std::function<void()> handler);
 
     const ControlDesign& design() const { return *design_; }
     Window& owner() const { return *owner_; }
+    // The control this one is nested in; null for one placed on the window.
+    Control* parent() const { return parent_; }
 
     Text text() const;
     void setText(std::string_view text);
@@ -177,12 +187,22 @@ public:
     void setVisible(bool visible);
     bool enabled() const;
     void setEnabled(bool enabled);
+    // Relative to the parent.
     Rect place() const;
     void setPlace(Rect place);
+    // The place in the window's client area, where the platform puts it.
+    Rect placeInWindow() const;
+    // The part of it that can show: nested controls are cut at their
+    // parent's edges. Empty when it lies outside its parent.
+    Rect visibleArea() const;
+    // Visible, and so is every control it is nested in.
+    bool shown() const;
     int width() const { return place().width; }
     void setWidth(int width);
     int period() const;
     void setPeriod(int periodMs);
+    // A web browser box reports the page it shows; writing starts loading
+    // the address at once.
     Text address() const;
     void setAddress(std::string_view address);
     const Look& look() const;
@@ -206,6 +226,8 @@ public:
     ControlPeer* peer() const { return peer_.get(); }
     // The text last written by the program, for the peer to show.
     const Text& storedText() const { return text_; }
+    // The address last written, for the peer to load.
+    const Text& storedAddress() const { return address_; }
 
 private:
     void touch() const;
@@ -213,6 +235,7 @@ private:
 
     Window* owner_ = nullptr;
     const ControlDesign* design_ = nullptr;
+    Control* parent_ = nullptr;
     std::function<void()> handler_;
     std::unique_ptr<ControlPeer> peer_;
 

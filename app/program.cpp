@@ -1,27 +1,21 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/backend.h"
 #include "app/ui_texts.h"
 #include "app/window.h"
-#include "about/about_window.h"
-#include "editor/main_window.h"
-#include "lock/lock_window.h"
 
 namespace inkmoss {
 
-Program::Program(Backend& backend)
-    : backend_(backend),
-      lock_(std::make_unique<LockWindow>(*this)),
-      main_(std::make_unique<MainWindow>(*this)),
-      about_(std::make_unique<AboutWindow>(*this)) {}
+Program::Program(Backend& backend) : backend_(backend) {}
 
-Program::~Program() = default;
+void Program::enlist(Window& window) { windows_.push_back(&window); }
 
-void Program::start() {
+void Program::start(Window& first) {
     backend_.prepareProcess();
-    if (!load(*lock_)) fatal(ui::fatal_no_start_window);
+    if (!load(first)) fatal(ui::fatal_no_start_window);
 }
 
 bool Program::load(Window& window) {
@@ -67,7 +61,9 @@ void Program::destroyNow(Window& window) {
     if (!anyLoaded()) backend_.quit();
 }
 
-bool Program::anyLoaded() const { return lock_->loaded() || main_->loaded() || about_->loaded(); }
+bool Program::anyLoaded() const {
+    return std::ranges::any_of(windows_, [](const Window* window) { return window->loaded(); });
+}
 
 // GCC does not carry [[noreturn]] through a virtual call; a backend that
 // returned from its end would leave the caller on an unloaded window.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/types.h"
 
@@ -8,26 +9,25 @@ namespace inkmoss {
 
 class Backend;
 class Window;
-class LockWindow;
-class MainWindow;
-class AboutWindow;
 
-// The program: its backend and its fixed set of windows, each loaded at most
-// once at a time. Handlers reach the other windows through it.
+// The frame every window runs in: the backend, the rules by which windows
+// load and go, and the end of the program. It serves whatever windows enlist
+// and names none of them; the composition above the windows decides which
+// there are and which one starts.
 class Program {
 public:
     explicit Program(Backend& backend);
-    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     Backend& backend() const { return backend_; }
-    LockWindow& lock() const { return *lock_; }
-    MainWindow& main() const { return *main_; }
-    AboutWindow& about() const { return *about_; }
+
+    // Each window enlists once, when it is made; the program ends when the
+    // last enlisted window has gone.
+    void enlist(Window& window);
 
     // Prepares the process and loads the start-up window.
-    void start();
+    void start(Window& first);
 
     // Creates and shows the window, or brings a loaded one forward. Returns
     // whether it is loaded afterwards.
@@ -50,9 +50,7 @@ private:
     bool anyLoaded() const;
 
     Backend& backend_;
-    std::unique_ptr<LockWindow> lock_;
-    std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<AboutWindow> about_;
+    std::vector<Window*> windows_;
 };
 
 }  // namespace inkmoss

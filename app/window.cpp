@@ -1,6 +1,9 @@
 #include "app/window.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "app/assets.h"
 #include "app/backend.h"
@@ -14,7 +17,9 @@ namespace {
 constexpr int kNoticeMs = 2000;
 }
 
-Window::Window(Program& program, const WindowDesign& design) : program_(program), design_(design) {}
+Window::Window(Program& program, const WindowDesign& design) : program_(program), design_(design) {
+    program_.enlist(*this);
+}
 
 Window::~Window() = default;
 
@@ -22,11 +27,19 @@ void Window::touch() const {
     if (!loaded()) program_.fatal(ui::fatal_not_loaded);
 }
 
+Control* Window::parentNamed(const char* name) const {
+    if (!name) return nullptr;
+    for (Control* control : controls_)
+        if (std::strcmp(control->design().name, name) == 0) return control;
+    throw std::logic_error(std::string(design_.name) + " has no control " + name + " before its children");
+}
+
 void Window::create(std::unique_ptr<WindowPeer> peer) {
     peer_ = std::move(peer);
     marked_ = false;
     modalDepth_ = 0;
     position_ = 1;
+    back_ = design_.back;
     for (Control* control : controls_) {
         control->reset();
         control->attach(peer_->createControl(*control));
@@ -50,6 +63,17 @@ void Window::setVisible(bool visible) {
         peer_->show();
     else
         peer_->hide();
+}
+
+Colour Window::back() const {
+    touch();
+    return back_;
+}
+
+void Window::setBack(Colour colour) {
+    touch();
+    back_ = colour;
+    peer_->backChanged();
 }
 
 int Window::position() const {

@@ -21,6 +21,8 @@ public:
     // Called in stacking order, the topmost control first.
     virtual std::unique_ptr<ControlPeer> createControl(Control& control) = 0;
     virtual void show() = 0;  // show and activate
+    // The window's background colour was written: its face shows it at once.
+    virtual void backChanged() = 0;
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
     virtual bool isMinimised() const = 0;
@@ -61,6 +63,7 @@ struct WindowDesign {
     std::string_view title;
     Size size;
     bool moveFreely = false;  // face and picture boxes move the window
+    Colour back = 0xFF8800;
 };
 
 // A layout row: which member the control is, how it starts, and the one
@@ -90,6 +93,9 @@ public:
 
     bool visible() const;
     void setVisible(bool visible);
+    // The colour of the window's face.
+    Colour back() const;
+    void setBack(Colour colour);
     int position() const;
     void setPosition(int value);
     void startDrag();
@@ -127,8 +133,9 @@ protected:
         for (const Row<W>& row : layout) {
             Control& control = self.*row.control;
             auto handler = row.handler;
-            control.bind(*this, row.design, handler ? std::function<void()>([&self, handler] { (self.*handler)(); })
-                                                  : std::function<void()>());
+            control.bind(*this, row.design, parentNamed(row.design.parent),
+                         handler ? std::function<void()>([&self, handler] { (self.*handler)(); })
+                                 : std::function<void()>());
             controls_.push_back(&control);
         }
     }
@@ -138,6 +145,8 @@ protected:
 
 private:
     friend class Program;
+    // A parent comes before its children in the layout; null for no name.
+    Control* parentNamed(const char* name) const;
     void create(std::unique_ptr<WindowPeer> peer);
     void teardown();
 
@@ -147,6 +156,7 @@ private:
     std::unique_ptr<WindowPeer> peer_;
     bool marked_ = false;
     int position_ = 1;
+    Colour back_ = 0xFF8800;
     Control* noticeButton_ = nullptr;
     Control* noticeTimer_ = nullptr;
     int modalDepth_ = 0;

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "about/about_window.h"
 #include "app/backend.h"
 #include "app/common_dialog.h"
 #include "app/deployment.h"
@@ -11,7 +10,6 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "editor/note_documents.h"
-#include "lock/lock_window.h"
 
 namespace inkmoss {
 
@@ -48,10 +46,10 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::透明标签1, {"透明标签1", K::TransparentLabel, {714, 418, 38, 14}, ui::main_promote, true, kBottomText}, &M::openPromotion},
         {&M::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &M::hideNotice},
         {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice}, &M::hideNotice},
-        {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}},
+        {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}, &M::openSkins},
         {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
-        {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, "", false, kHidden}},
-        {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::main_music, true, kTool(12)}},
+        {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, deployment::kRadioAddress, false, kHidden}},
+        {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::main_music, true, kTool(12)}, &M::switchMusic},
         {&M::超级按钮_关闭6, {"超级按钮_关闭6", K::ColourButton, {14, 166, 48, 40}, ui::main_save_rjb, true, kTool(24)}, &M::saveRjb},
         {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}},
         {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
@@ -75,13 +73,13 @@ std::span<const MainWindow::MenuItem> MainWindow::托盘() {
     return items;
 }
 
-MainWindow::MainWindow(Program& program) : Window(program, kDesign) {
+MainWindow::MainWindow(Program& program, Siblings siblings) : Window(program, kDesign), siblings_(siblings) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟1);
 }
 
 void MainWindow::onCreated() {
-    LockWindow& lock = program().lock();
+    Window& lock = siblings_.lock;
     program().destroy(lock);
     lock.setVisible(false);
     setTrayIcon(kTrayTip);
@@ -116,7 +114,12 @@ bool MainWindow::onShortcut(char letter) {
 
 void MainWindow::minimise() { setPosition(2); }
 
-void MainWindow::openAbout() { program().load(program().about()); }
+void MainWindow::openAbout() { program().load(siblings_.about); }
+
+void MainWindow::openSkins() {
+    program().load(siblings_.skins);
+    showNotice(ui::choose_skin);
+}
 
 void MainWindow::openPromotion() { program().backend().openAddress(Text(deployment::kPromotionAddress)); }
 

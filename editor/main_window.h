@@ -10,7 +10,13 @@ namespace inkmoss {
 // notification-area icon that brings it back.
 class MainWindow : public Window {
 public:
-    explicit MainWindow(Program& program);
+    // The windows it takes over from and opens.
+    struct Siblings {
+        Window& lock;
+        Window& skins;
+        Window& about;
+    };
+    MainWindow(Program& program, Siblings siblings);
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
@@ -62,6 +68,10 @@ private:
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
     void chooseFont();
+    void openSkins();
+    void switchMusic();
+
+    Siblings siblings_;
 };
 
 }  // namespace inkmoss

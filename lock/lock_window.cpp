@@ -74,7 +74,7 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
     return rows;
 }
 
-LockWindow::LockWindow(Program& program) : Window(program, kDesign) {
+LockWindow::LockWindow(Program& program, Window& next) : Window(program, kDesign), next_(next) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟3);
 }

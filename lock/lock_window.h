@@ -11,7 +11,8 @@ namespace inkmoss {
 // main window.
 class LockWindow : public Window {
 public:
-    explicit LockWindow(Program& program);
+    // `next` is the window the unlock hands over to.
+    LockWindow(Program& program, Window& next);
 
     static constexpr int kEnterHotKey = 33001;
 
@@ -57,6 +58,8 @@ private:
     // The unlock progress and the hand-over.
     void step();
     void handOver();
+
+    Window& next_;
 };
 
 }  // namespace inkmoss

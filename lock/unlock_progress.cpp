@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "editor/main_window.h"
 #include "lock/lock_window.h"
 
 namespace inkmoss {
@@ -36,6 +35,6 @@ void LockWindow::step() {
 
 // The main window's creation takes this window away; the hand-over does not
 // wait for the bar.
-void LockWindow::handOver() { program().load(program().main()); }
+void LockWindow::handOver() { program().load(next_); }
 
 }  // namespace inkmoss

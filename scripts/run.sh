@@ -18,6 +18,8 @@ if [ -z "${DISPLAY:-}" ]; then
   trap inkmoss_wine_cleanup EXIT
   echo "Inkmoss runs on the private display $DISPLAY"
 else
-  export WINEPREFIX=${INKMOSS_WINEPREFIX:-$cache/wineprefix} LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all
+  # As scripts/wine-env.sh sets them: above all no web engine installer.
+  export WINEPREFIX=${INKMOSS_WINEPREFIX:-$cache/wineprefix} LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all \
+    WINEDLLOVERRIDES='winemenubuilder.exe=d;mshtml=d'
 fi
 wine build/mingw/Inkmoss.exe

@@ -24,8 +24,10 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8
 # Keeps Wine from adding menu entries and file associations to the desktop
-# of whoever runs the tests.
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
+# of whoever runs the tests, and keeps the web engine (mshtml) unloaded: with
+# no engine installed its first page would start Wine's installer and wait
+# for an answer. The web view then loads nothing and the program goes on.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mshtml=d"
 inkmoss_wine_pids=()
 inkmoss_wine_server=
 inkmoss_wine_log=
@@ -104,11 +106,14 @@ inkmoss_wine_start_wm() {
 }
 
 # Settings a headless test run needs from a new prefix: a crash ends the
-# program with a backtrace instead of waiting for a click on a dialog, and the
-# faces a Chinese Windows has come from the installed Chinese font.
+# program with a backtrace instead of waiting for a click on a dialog, no web
+# engine installer can start, and the faces a Chinese Windows has come from
+# the installed Chinese font.
 inkmoss_wine_configure() {
   local face
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null || return 1
+  # The same for a wine started by hand in this prefix: no engine installer.
+  wine reg add 'HKCU\Software\Wine\DllOverrides' /v mshtml /t REG_SZ /d '' /f >/dev/null || return 1
   for face in '微软雅黑' 'Microsoft YaHei' '宋体' 'SimSun' '新宋体' 'NSimSun'; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
       /d 'WenQuanYi Micro Hei' /f >/dev/null || return 1
@@ -116,7 +121,9 @@ inkmoss_wine_configure() {
 }
 
 inkmoss_wine_init_prefix() {
-  local ready=$WINEPREFIX/.inkmoss-ready
+  # Named after the settings' generation: a prefix made before a setting
+  # was added gets them all again.
+  local ready=$WINEPREFIX/.inkmoss-ready-2
   [ -f "$ready" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")" || return 1
   echo "wine-env: initialising $WINEPREFIX" >&2

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/program.h"
+#include "composition/inkmoss.h"
 #include "app/ui_texts.h"
 #include "about/about_window.h"
 #include "editor/main_window.h"
@@ -37,7 +37,7 @@ protected:
     void restart() {
         program.reset();
         backend = std::make_unique<HeadlessBackend>(dir);
-        program = std::make_unique<Program>(*backend);
+        program = std::make_unique<Inkmoss>(*backend);
     }
     void start() { program->start(); }
     LockWindow& lock() { return program->lock(); }
@@ -76,7 +76,7 @@ protected:
 
     std::filesystem::path dir;
     std::unique_ptr<HeadlessBackend> backend;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<Inkmoss> program;
 };
 
 }  // namespace inkmoss

@@ -174,7 +174,8 @@ void HeadlessBackend::type(Control& edit, std::string_view text) {
 }
 
 void HeadlessBackend::click(Control& control) {
-    if (!control.visible() || !control.enabled())
+    // Nobody can reach a control inside a hidden one.
+    if (!control.shown() || !control.enabled())
         throw std::logic_error(std::string("cannot click ") + control.design().name);
     Window& window = control.owner();
     // A window that moves freely moves when its pictures are pressed; the
@@ -246,7 +247,7 @@ void HeadlessBackend::forget(HeadlessWindowPeer* peer) {
 }
 
 HeadlessWindowPeer::HeadlessWindowPeer(HeadlessBackend& backend, Window& window, Rect place)
-    : window(window), place(place), backend_(backend) {
+    : window(window), place(place), back(window.design().back), backend_(backend) {
     backend_.windows_.push_back(this);
 }
 
@@ -280,6 +281,11 @@ void HeadlessWindowPeer::minimise() {
 void HeadlessWindowPeer::activate() {
     ++activations;
     backend_.activate(this);
+}
+
+void HeadlessWindowPeer::backChanged() {
+    back = window.back();
+    backend_.writes.push_back({window.design().name, Change::Look});
 }
 
 void HeadlessWindowPeer::showNormal() {
@@ -349,11 +355,20 @@ int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view capti
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
-    : control(control), typed(control.design().text), backend_(backend) {}
+    : control(control), typed(control.design().text), backend_(backend) {
+    // A web view made with an address starts loading it.
+    if (control.design().kind == Kind::WebBrowser && !control.storedAddress().empty()) navigate(control.storedAddress());
+}
+
+void HeadlessControlPeer::navigate(const Text& address) {
+    navigations.push_back(address);
+    if (auto arrived = backend_.landing(address)) shownLocation = *arrived;
+}
 
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
 void HeadlessControlPeer::changed(Change what) {
+    backend_.writes.push_back({control.design().name, what});
     switch (what) {
     case Change::Text:
         typed = control.storedText();
@@ -366,6 +381,9 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Look:
         looks.push_back(control.look());
+        break;
+    case Change::Address:
+        navigate(control.storedAddress());
         break;
     default:
         break;

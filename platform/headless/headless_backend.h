@@ -108,6 +108,22 @@ public:
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::function<void()> whileModal;
 
+    // The web: where a navigation to an address ends up, as the web view
+    // would then report it; nothing while it is still under way. By default
+    // every page arrives at once at the address asked for.
+    std::function<std::optional<Text>(const Text& address)> landing = [](const Text& address) {
+        return std::optional<Text>(address);
+    };
+
+    // Every change the program made to a control, in order, and each write
+    // of a window's background (as a look change of the window's name).
+    struct Write {
+        std::string name;
+        Change what;
+        bool operator==(const Write&) const = default;
+    };
+    std::vector<Write> writes;
+
     int perInch = 96;
     Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
 
@@ -158,6 +174,7 @@ public:
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
     void show() override;
+    void backChanged() override;
     void hide() override;
     bool isVisible() const override { return shown; }
     bool isMinimised() const override { return minimised; }
@@ -191,6 +208,7 @@ public:
 
     Window& window;
     Rect place;
+    Colour back;  // the face as last drawn
     bool shown = false;
     bool minimised = false;
     bool maximised = false;
@@ -218,14 +236,20 @@ public:
     void setTimer(int periodMs) override { backend_.setTimer(this, periodMs); }
     bool modified() const override { return userTyped; }
     void clearModified() override { userTyped = false; }
+    Text location() const override { return shownLocation; }
 
     Control& control;
     Text typed;
     bool userTyped = false;
     std::optional<Text> undoText;  // what the edit box's undo brings back
     std::vector<Look> looks;  // every look the program gave it, in order
+    // A web browser box: every address it was sent to, and what it reports.
+    std::vector<Text> navigations;
+    Text shownLocation;
 
 private:
+    void navigate(const Text& address);
+
     HeadlessBackend& backend_;
 };
 

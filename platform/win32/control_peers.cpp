@@ -2,6 +2,7 @@
 
 #include "platform/win32/layered_procedures.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/web_view.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
 
@@ -30,11 +31,12 @@ DWORD editStyle(const Look& look) {
 }  // namespace
 
 Win32ControlPeer::Win32ControlPeer(Win32WindowPeer& window, Control& control, UINT_PTR id)
-    : window_(window), control_(control), id_(id), shownPlace_(control.place()) {
+    : window_(window), control_(control), id_(id), shownArea_(control.visibleArea()) {
     createChild();
 }
 
 Win32ControlPeer::~Win32ControlPeer() {
+    webView_.reset();
     window_.forget(this);
     KillTimer(window_.handle(), id_);
     if (hwnd_) {
@@ -69,18 +71,31 @@ void Win32ControlPeer::createChild() {
         break;
     case Kind::Label:
         className = "STATIC";
-        style = SS_NOPREFIX | labelAlignment(control_.look().align);
+        // One line stands in the middle of the label's height.
+        style = SS_NOPREFIX | labelAlignment(control_.look().align) | (control_.look().wrap ? 0 : SS_CENTERIMAGE);
+        break;
+    case Kind::WebBrowser:
+        // The container the web view settles in, and shows or hides with.
+        className = "STATIC";
         break;
     default:
         return;
     }
-    const Rect place = control_.place();
-    const Text text = control_.text();
-    hwnd_ = CreateWindowExA(0, className, text.c_str(),
-                            WS_CHILD | WS_CLIPSIBLINGS | style | (control_.visible() ? WS_VISIBLE : 0), place.left,
-                            place.top, place.width, place.height, window_.handle(), reinterpret_cast<HMENU>(id_),
+    // A nested control is a child of the window all the same, placed and
+    // cut where its parents put it.
+    const Rect place = control_.placeInWindow();
+    const Text text = kind == Kind::WebBrowser ? Text() : control_.text();
+    hwnd_ = CreateWindowExA(0, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, place.left, place.top,
+                            place.width, place.height, window_.handle(), reinterpret_cast<HMENU>(id_),
                             GetModuleHandleA(nullptr), nullptr);
     if (!hwnd_) return;
+    clipToParents();
+    if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
+    if (kind == Kind::WebBrowser) {
+        webView_ = WebView::create(hwnd_);
+        if (webView_ && !control_.storedAddress().empty()) webView_->navigate(control_.storedAddress());
+        return;
+    }
     // The system's default cap of about 32,000 characters would stop a long
     // diary mid-sentence.
     if (kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
@@ -92,6 +107,31 @@ void Win32ControlPeer::createChild() {
         putInFront(hwnd_, hoverProcedure, kHoverSlot);
     }
     applyLook();
+}
+
+void Win32ControlPeer::clipToParents() {
+    const Rect place = control_.placeInWindow();
+    const Rect area = control_.visibleArea();
+    if (area == place) {
+        SetWindowRgn(hwnd_, nullptr, TRUE);
+        return;
+    }
+    const int left = area.left - place.left;
+    const int top = area.top - place.top;
+    SetWindowRgn(hwnd_, CreateRectRgn(left, top, left + area.width, top + area.height), TRUE);
+}
+
+void Win32ControlPeer::follow() {
+    if (hwnd_) {
+        const Rect place = control_.placeInWindow();
+        MoveWindow(hwnd_, place.left, place.top, place.width, place.height, TRUE);
+        clipToParents();
+        ShowWindow(hwnd_, control_.shown() ? SW_SHOWNA : SW_HIDE);
+    } else if (windowless()) {
+        window_.repaint(shownArea_);
+        shownArea_ = control_.visibleArea();
+        window_.repaint(shownArea_);
+    }
 }
 
 void Win32ControlPeer::applyLook() {
@@ -112,11 +152,11 @@ void Win32ControlPeer::redraw() {
 
 void Win32ControlPeer::changed(Change what) {
     if (!hwnd_ && !windowless()) return;
-    const Rect place = control_.place();
+    const Rect area = control_.visibleArea();
     switch (what) {
     case Change::Text:
         if (!hwnd_) {
-            window_.repaint(place);
+            window_.repaint(area);
             break;
         }
         // An edit box clears its modified flag here: the program's own
@@ -128,19 +168,10 @@ void Win32ControlPeer::changed(Change what) {
         if (hwnd_) replaceUndoably(control_.storedText());
         break;
     case Change::Place:
-        if (hwnd_) {
-            MoveWindow(hwnd_, place.left, place.top, place.width, place.height, TRUE);
-        } else {
-            window_.repaint(shownPlace_);
-            window_.repaint(place);
-        }
-        shownPlace_ = place;
-        break;
     case Change::Visible:
-        if (hwnd_)
-            ShowWindow(hwnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
-        else
-            window_.repaint(place);
+        // What is nested in it moves, shows and hides with it.
+        follow();
+        window_.followParent(control_);
         break;
     case Change::Enabled:
         if (hwnd_) EnableWindow(hwnd_, control_.enabled());
@@ -150,10 +181,11 @@ void Win32ControlPeer::changed(Change what) {
             applyLook();
             redraw();
         } else {
-            window_.repaint(place);
+            window_.repaint(area);
         }
         break;
     case Change::Address:
+        if (webView_) webView_->navigate(control_.storedAddress());
         break;
     }
 }
@@ -175,6 +207,8 @@ void Win32ControlPeer::setTimer(int periodMs) {
 bool Win32ControlPeer::modified() const {
     return hwnd_ && control_.design().kind == Kind::EditBox && SendMessageA(hwnd_, EM_GETMODIFY, 0, 0) != 0;
 }
+
+Text Win32ControlPeer::location() const { return webView_ ? webView_->location() : Text(); }
 
 void Win32ControlPeer::clearModified() {
     if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETMODIFY, FALSE, 0);

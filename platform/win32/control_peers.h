@@ -1,11 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "app/control.h"
 
 namespace inkmoss {
 
 class Win32WindowPeer;
+class WebView;
 
 // A control on a real window. Buttons, hyperlinks, edit boxes and labels
 // are child windows; transparent labels, shapes and pictures have none and
@@ -22,6 +25,7 @@ public:
     void setTimer(int periodMs) override;
     bool modified() const override;
     void clearModified() override;
+    Text location() const override;
 
     Control& control() const { return control_; }
     // Null for the kinds painted by the parent.
@@ -31,10 +35,17 @@ public:
     bool windowless() const;
     // Paints an owner-drawn colour button or hyperlink box.
     void draw(const DRAWITEMSTRUCT& item) const;
+    // Takes its place and visibility anew from the control and the controls
+    // it is nested in, after one of them moved, showed or hid.
+    void follow();
+    // A web browser box's view; null for other kinds and when the system
+    // has no web view.
+    WebView* webView() const { return webView_.get(); }
 
 private:
     static LRESULT CALLBACK hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createChild();
+    void clipToParents();
     void applyLook();
     void replaceUndoably(const Text& text);
     void redraw();
@@ -43,8 +54,9 @@ private:
     Control& control_;
     const UINT_PTR id_;
     HWND hwnd_ = nullptr;
-    Rect shownPlace_;  // where a windowless control was last painted
+    Rect shownArea_;  // where a windowless control was last painted
     bool hot_ = false;
+    std::unique_ptr<WebView> webView_;
 };
 
 }  // namespace inkmoss

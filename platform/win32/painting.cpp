@@ -139,17 +139,21 @@ HICON iconFromImage(std::span<const unsigned char> image, Size size) {
 }
 
 void paintWindowless(HDC dc, const Control& control, Gdi& gdi) {
-    const Rect place = control.place();
-    if (place.width <= 0 || place.height <= 0) return;
+    const Rect place = control.placeInWindow();
+    const Rect area = control.visibleArea();
+    if (area.width <= 0 || area.height <= 0) return;
     const RECT rect = rectOf(place);
     const Look& look = control.look();
+    // A nested control shows only within its parents.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.left + area.width, area.top + area.height);
     switch (control.design().kind) {
     case Kind::TransparentLabel:
         drawText(dc, control.text(), rect, gdi.font(look.font), look.text,
                  alignment(look.align) | (look.wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
         break;
     case Kind::ShapeBox:
-        FillRect(dc, &rect, gdi.brush(look.back));
+        if (look.filled) FillRect(dc, &rect, gdi.brush(look.back));
         FrameRect(dc, &rect, gdi.brush(look.line));
         break;
     case Kind::PictureBox:
@@ -159,6 +163,7 @@ void paintWindowless(HDC dc, const Control& control, Gdi& gdi) {
     default:
         break;
     }
+    RestoreDC(dc, saved);
 }
 
 void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool hot, Gdi& gdi) {

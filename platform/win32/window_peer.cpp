@@ -64,7 +64,8 @@ std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, 
     return peer;
 }
 
-Win32WindowPeer::Win32WindowPeer(Win32Backend& backend, Window& window) : backend_(backend), window_(window) {
+Win32WindowPeer::Win32WindowPeer(Win32Backend& backend, Window& window)
+    : backend_(backend), window_(window), back_(window.design().back) {
     backend_.windows_.push_back(this);
 }
 
@@ -189,11 +190,31 @@ void Win32WindowPeer::paintBuffered(HDC dc, const RECT& area) {
 }
 
 void Win32WindowPeer::paint(HDC dc, const RECT& area) {
-    FillRect(dc, &area, backend_.gdi().brush(looks::kWindowBack));
-    // Bottom up: the first control of the layout lies on top.
-    for (Win32ControlPeer* control : controls_ | std::views::reverse)
-        if (control->windowless() && control->control().visible())
-            paintWindowless(dc, control->control(), backend_.gdi());
+    FillRect(dc, &area, backend_.gdi().brush(back_));
+    for (Win32ControlPeer* control : faceOrder()) paintWindowless(dc, control->control(), backend_.gdi());
+}
+
+std::vector<Win32ControlPeer*> Win32WindowPeer::faceOrder() const {
+    std::vector<Win32ControlPeer*> order;
+    const auto layer = [&](const auto& self, const Control* parent) -> void {
+        for (Win32ControlPeer* peer : controls_ | std::views::reverse) {
+            const Control& control = peer->control();
+            if (control.parent() != parent || !control.visible()) continue;
+            if (peer->windowless()) order.push_back(peer);
+            self(self, &control);
+        }
+    };
+    layer(layer, nullptr);
+    return order;
+}
+
+void Win32WindowPeer::followParent(const Control& parent) {
+    for (Win32ControlPeer* peer : controls_)
+        for (const Control* above = peer->control().parent(); above; above = above->parent())
+            if (above == &parent) {
+                peer->follow();
+                break;
+            }
 }
 
 void Win32WindowPeer::repaint(Rect area) {
@@ -203,9 +224,8 @@ void Win32WindowPeer::repaint(Rect area) {
 }
 
 Win32ControlPeer* Win32WindowPeer::pressable(Point at) const {
-    for (Win32ControlPeer* control : controls_) {
-        if (!control->windowless() || !control->control().visible() || !contains(control->control().place(), at))
-            continue;
+    for (Win32ControlPeer* control : faceOrder() | std::views::reverse) {
+        if (!contains(control->control().visibleArea(), at)) continue;
         const Kind kind = control->control().design().kind;
         if (kind == Kind::TransparentLabel || kind == Kind::PictureBox) return control;
         if (kind == Kind::ShapeBox) return nullptr;  // a shape is part of the face
@@ -267,6 +287,11 @@ void Win32WindowPeer::forget(Win32ControlPeer* control) { std::erase(controls_, 
 void Win32WindowPeer::show() {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+}
+
+void Win32WindowPeer::backChanged() {
+    back_ = window_.back();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void Win32WindowPeer::hide() { ShowWindow(hwnd_, SW_HIDE); }

@@ -29,6 +29,7 @@ public:
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
     void show() override;
+    void backChanged() override;
     void hide() override;
     bool isVisible() const override;
     bool isMinimised() const override;
@@ -63,6 +64,8 @@ public:
     // control without a window of its own is painted through the parent.
     void forget(Win32ControlPeer* control);
     void repaint(Rect area);
+    // The controls nested in `parent`, at any depth, follow it.
+    void followParent(const Control& parent);
 
 private:
     Win32WindowPeer(Win32Backend& backend, Window& window);
@@ -82,11 +85,16 @@ private:
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
     Win32ControlPeer* pressable(Point at) const;
+    // The controls painted on the face, the lowest first: among those of
+    // one parent the first listed lies on top, and a parent lies beneath
+    // what is nested in it.
+    std::vector<Win32ControlPeer*> faceOrder() const;
 
     Win32Backend& backend_;
     Window& window_;
     HWND hwnd_ = nullptr;
     std::vector<Win32ControlPeer*> controls_;  // stacking order, the topmost first
+    Colour back_;
     UINT_PTR nextId_ = 1;
     std::map<int, Control*> hotKeys_;
     bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front

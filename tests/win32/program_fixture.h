@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "composition/inkmoss.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
@@ -200,7 +200,7 @@ protected:
         SetCursorPos(0, 0);
         backend = std::make_unique<OfflineBackend>(dir);
         backend->endHook = [](int code) { throw ProgramEnded{code}; };
-        program = std::make_unique<Program>(*backend);
+        program = std::make_unique<Inkmoss>(*backend);
     }
     ~InProcessProgram() override {
         program.reset();
@@ -223,7 +223,7 @@ protected:
 
     std::string dir;
     std::unique_ptr<OfflineBackend> backend;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<Inkmoss> program;
 
 private:
     char previousDirectory_[MAX_PATH] = {};

@@ -80,7 +80,7 @@ TEST_F(VersionNoticeWin32, TheBoxComesBeforeTheWindowAndTheLinkAfterIt) {
     backend.reset();
     backend = std::make_unique<NewerVersionBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Program>(*backend);
+    program = std::make_unique<Inkmoss>(*backend);
 
     std::atomic<bool> stop = false;
     SeenBox seen;

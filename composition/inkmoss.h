@@ -1,0 +1,32 @@
+#pragma once
+#include "about/about_window.h"
+#include "app/program.h"
+#include "editor/main_window.h"
+#include "lock/lock_window.h"
+#include "skins/skin_window.h"
+
+namespace inkmoss {
+
+// The program as it is put together: its four windows, each told the
+// others it loads, destroys or writes into, and the one it starts with.
+// The only place that names them all; the frame below serves them unnamed.
+class Inkmoss : public Program {
+public:
+    explicit Inkmoss(Backend& backend);
+
+    LockWindow& lock() { return lock_; }
+    MainWindow& main() { return main_; }
+    SkinWindow& skin() { return skin_; }
+    AboutWindow& about() { return about_; }
+
+    // Prepares the process and loads the lock window.
+    void start();
+
+private:
+    LockWindow lock_;
+    MainWindow main_;
+    SkinWindow skin_;
+    AboutWindow about_;
+};
+
+}  // namespace inkmoss

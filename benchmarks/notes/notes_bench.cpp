@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "composition/inkmoss.h"
 #include "editor/main_window.h"
 #include "editor/note_documents.h"
 #include "platform/win32/control_peers.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
 
     inkmoss::Win32Backend backend(dir);
-    inkmoss::Program program(backend);
+    inkmoss::Inkmoss program(backend);
     program.start();
     if (!program.load(program.main())) return 1;
     inkmoss::Control& area = program.main().编辑框1;

@@ -102,10 +102,14 @@ start_server() {
 }
 
 # One launch of the case's program (a Windows path, then the colour of its
-# painted face when not Inkmoss's); appends "paint box peak-ws peak-pagefile".
+# painted face when not Inkmoss's); appends "paint box peak-ws peak-pagefile",
+# or -1 four times when the launch failed: one lost launch on a busy shared
+# machine should not throw away the rounds before it.
 measure() {
   local name=$1 line
-  line=$(wine "$out/launcher.exe" "${@:2}" | tr -d '\r')
+  if ! line=$(wine "$out/launcher.exe" "${@:2}" | tr -d '\r'); then
+    line='-1 -1 -1 -1'
+  fi
   echo "$line" >>"$logs/$name"
 }
 
@@ -153,8 +157,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 # case $1 in the same round: a busy spell of a shared machine then slows
 # both sides of a ratio instead of one median.
 paired_paint_ratio() {
-  paste "$logs/$1" "$logs/$2" | awk '$1 > 0 { print $5 / $1 }' | median_of | awk '{ printf "%.2f", $1 }'
+  paste "$logs/$1" "$logs/$2" | awk '$1 > 0 && $5 > 0 { print $5 / $1 }' | median_of | awk '{ printf "%.2f", $1 }'
 }
+
+# How many launches of case $1 failed.
+failures() { awk '$1 < 0' "$logs/$1" | wc -l; }
 
 base_ws=$(median "$logs/bare" 3)
 base_pagefile=$(median "$logs/bare" 4)
@@ -173,6 +180,11 @@ for name in "${cases[@]}"; do
   row "$name" "$paint" "$box" "$ws" "$pagefile" \
     "$(paired_paint_ratio bare "$name")" "$(paired_paint_ratio notepad "$name")" \
     "$(ratio "$ws" "$base_ws")" "$(ratio "$ws" "$notepad_ws")" "$(ratio "$pagefile" "$base_pagefile")"
+done
+
+for name in "${cases[@]}"; do
+  n=$(failures "$name")
+  [ "$n" -eq 0 ] || echo "$name: $n of $rounds launches failed and are left out"
 done
 
 echo

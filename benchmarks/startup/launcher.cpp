@@ -105,16 +105,27 @@ int main(int argc, char** argv) {
     memory.cb = sizeof memory;
     const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, child.dwProcessId);
     const bool measured = process && GetProcessMemoryInfo(process, &memory, sizeof memory);
+    const DWORD memoryError = measured ? 0 : GetLastError();
     if (process) {
         CloseHandle(process);
     }
+    DWORD exitCode = STILL_ACTIVE;
+    GetExitCodeProcess(child.hProcess, &exitCode);
     TerminateProcess(child.hProcess, 0);
     WaitForSingleObject(child.hProcess, 5000);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
 
-    if (paintMs < 0 || !measured) {
-        std::fprintf(stderr, "%s showed no painted window\n", argv[1]);
+    if (paintMs < 0) {
+        if (exitCode != STILL_ACTIVE) {
+            std::fprintf(stderr, "%s ended with code %#lx before a window was painted\n", argv[1], exitCode);
+        } else {
+            std::fprintf(stderr, "%s showed no painted window\n", argv[1]);
+        }
+        return 1;
+    }
+    if (!measured) {
+        std::fprintf(stderr, "the memory of %s cannot be read (error %lu)\n", argv[1], memoryError);
         return 1;
     }
     std::printf("%lld %lld %zu %zu\n", paintMs, boxMs, memory.PeakWorkingSetSize / 1024,

@@ -142,7 +142,10 @@ protected:
         exe = (folder / "Inkmoss.exe").wstring();
         std::ofstream(folder / "Inkmoss.exe", std::ios::binary) << *bytes;
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
     std::filesystem::path folder;
     std::wstring exe;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up figures of the Windows program under Wine: time until its first
 # window is on the screen and painted, peak memory, and the stripped size,
-# against a bare Win32 window as the floor. Each program given is measured as
+# against a bare Win32 window as the floor and Wine's own notepad as the
+# program a user would open instead. Each program given is measured as
 # built (its lookups go to the configured host), in a case named after its
 # build folder. The tree is also built once more to look up on 127.0.0.1 and
 # measured with the lookups answered at once, refused, and black-holed (a
@@ -49,8 +50,13 @@ finish() {
 }
 trap finish EXIT
 
+# Wine's notepad is painted once its text area, in the system's window
+# colour (white in a fresh prefix), fills the centre of its window.
+notepad='C:\windows\system32\notepad.exe'
+notepad_face=0xFFFFFF
+
 # A case per program, named after its build folder.
-cases=(bare)
+cases=(bare notepad)
 for program in "${programs[@]}"; do
   if [ ! -f "$program" ]; then
     echo "$program is missing: build the Windows program first (scripts/test.sh does)" >&2
@@ -96,31 +102,42 @@ start_server() {
   exit 1
 }
 
-# One launch of the case's program; appends "paint box peak-ws peak-pagefile".
+# One launch of the case's program (a Windows path, then the colour of its
+# painted face when not Inkmoss's); appends "paint box peak-ws peak-pagefile",
+# or -1 four times when the launch failed: one lost launch on a busy shared
+# machine should not throw away the rounds before it.
 measure() {
-  local name=$1 exe=$2 line
-  line=$(wine "$out/launcher.exe" "$(winepath -w "$exe")" | tr -d '\r')
+  local name=$1 line
+  if ! line=$(wine "$out/launcher.exe" "${@:2}" | tr -d '\r'); then
+    line='-1 -1 -1 -1'
+  fi
   echo "$line" >>"$logs/$name"
 }
 
+# As measure, for a program given by its path in this file system.
+measure_file() { measure "$1" "$(winepath -w "$2")"; }
+
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-# The first start of a prefix pays for work no later start repeats.
+# The first start of a prefix, and of notepad in it, pays for work no later
+# start repeats.
 wine "$out/launcher.exe" "$(winepath -w "$out/bare.exe")" >/dev/null
+wine "$out/launcher.exe" "$notepad" "$notepad_face" >/dev/null
 
 echo "== $rounds rounds of: ${cases[*]}"
 for ((round = 1; round <= rounds; round++)); do
-  measure bare "$out/bare.exe"
+  measure_file bare "$out/bare.exe"
+  measure notepad "$notepad" "$notepad_face"
   for ((i = 0; i < ${#programs[@]}; i++)); do
-    measure "${cases[i + 1]}" "${programs[i]}"
+    measure_file "${cases[i + 2]}" "${programs[i]}"
   done
   if [ "$with_loopback" != 0 ]; then
     start_server answer
-    measure answered "$loopback"
+    measure_file answered "$loopback"
     stop_server
-    measure refused "$loopback"
+    measure_file refused "$loopback"
     start_server silent
-    measure black-holed "$loopback"
+    measure_file black-holed "$loopback"
     stop_server
   fi
   printf '.'
@@ -137,20 +154,24 @@ median() { awk -v c="$2" '$c >= 0 { print $c }' "$1" | median_of; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-# The median over the rounds of each round's first paint against the bare
-# window's in the same round: a busy spell of a shared machine then slows
+# The median over the rounds of each round's first paint against that of
+# case $1 in the same round: a busy spell of a shared machine then slows
 # both sides of a ratio instead of one median.
 paired_paint_ratio() {
-  paste "$logs/bare" "$1" | awk '$1 > 0 { print $5 / $1 }' | median_of | awk '{ printf "%.2f", $1 }'
+  paste "$logs/$1" "$logs/$2" | awk '$1 > 0 && $5 > 0 { print $5 / $1 }' | median_of | awk '{ printf "%.2f", $1 }'
 }
+
+# How many launches of case $1 failed.
+failures() { awk '$1 < 0' "$logs/$1" | wc -l; }
 
 base_ws=$(median "$logs/bare" 3)
 base_pagefile=$(median "$logs/bare" 4)
-row() { printf '%-16s %10s %8s %14s %18s %11s %8s %14s\n' "$@"; }
+notepad_ws=$(median "$logs/notepad" 3)
+row() { printf '%-16s %10s %8s %14s %18s %11s %14s %8s %11s %14s\n' "$@"; }
 echo
 echo "medians of $rounds runs (box: when the new-version message box appeared; -: none;"
-echo "paint/bare: the median of the rounds' ratios, the others: ratios of the medians)"
-row case paint_ms box_ms peak_ws_KiB peak_pagefile_KiB paint/bare ws/bare pagefile/bare
+echo "paint/bare and paint/notepad: the median of the rounds' ratios, the others: ratios of the medians)"
+row case paint_ms box_ms peak_ws_KiB peak_pagefile_KiB paint/bare paint/notepad ws/bare ws/notepad pagefile/bare
 for name in "${cases[@]}"; do
   paint=$(median "$logs/$name" 1)
   box=$(median "$logs/$name" 2)
@@ -158,7 +179,13 @@ for name in "${cases[@]}"; do
   pagefile=$(median "$logs/$name" 4)
   [ "$box" != -1 ] || box=-
   row "$name" "$paint" "$box" "$ws" "$pagefile" \
-    "$(paired_paint_ratio "$logs/$name")" "$(ratio "$ws" "$base_ws")" "$(ratio "$pagefile" "$base_pagefile")"
+    "$(paired_paint_ratio bare "$name")" "$(paired_paint_ratio notepad "$name")" \
+    "$(ratio "$ws" "$base_ws")" "$(ratio "$ws" "$notepad_ws")" "$(ratio "$pagefile" "$base_pagefile")"
+done
+
+for name in "${cases[@]}"; do
+  n=$(failures "$name")
+  [ "$n" -eq 0 ] || echo "$name: $n of $rounds launches failed and are left out"
 done
 
 echo
@@ -166,7 +193,7 @@ echo "stripped sizes in bytes"
 printf '%-16s %10s\n' bare "$(stat -c %s "$out/bare.exe")"
 for ((i = 0; i < ${#programs[@]}; i++)); do
   x86_64-w64-mingw32-strip -o "$logs/stripped.exe" "${programs[i]}"
-  printf '%-16s %10s\n' "${cases[i + 1]}" "$(stat -c %s "$logs/stripped.exe")"
+  printf '%-16s %10s\n' "${cases[i + 2]}" "$(stat -c %s "$logs/stripped.exe")"
 done
 
 # Large notes: opening and saving through the program against ReadFile +

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs everything the native, Windows and fuzz builds and their tests need:
-# Debian packages, the zh_CN.UTF-8 locale, MinGW builds of GoogleTest and
-# libpng in a cache outside the source tree, and an initialised Wine prefix.
+# Installs everything the native, Windows and fuzz builds, their tests and the
+# release package need: Debian packages, the zh_CN.UTF-8 locale, MinGW builds
+# of GoogleTest and libpng in a cache outside the source tree, and an
+# initialised Wine prefix.
 # Safe to run again: every step checks first and skips what is already there.
 set -euo pipefail
 
@@ -21,7 +22,7 @@ packages=(
   locales fontconfig fonts-wqy-microhei
   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1
   libxfixes3 libxxf86vm1
-  dpkg-dev
+  dpkg-dev zip
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
 src_one_line=/etc/apt/sources.list.d/inkmoss-deb-src.list

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: the native suites, the Windows build with its tests under
-# Wine, and a short run of every fuzzer. Stops at the first failure. The last
-# line is "N passed, M failed", N counting tests (one per fuzzer).
+# Runs every test: the native suites, the Windows build and its release
+# package with their tests under Wine, and a short run of every fuzzer. Stops
+# at the first failure. The last line is "N passed, M failed", N counting
+# tests (one per fuzzer).
 # Needs scripts/setup.sh to have run once.
 set -euo pipefail
 
@@ -72,6 +73,9 @@ windows() {
     -DCMAKE_PREFIX_PATH="$cache/mingw"
   cmake --build build/mingw
   standalone
+
+  section "Release package"
+  bash scripts/package.sh
 
   section "Windows tests under Wine"
   local exes exe pid n

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,11 +21,21 @@ struct ProgramEnded {
     int exitCode;
 };
 
+// A scripted reply: its body, and when it has come, counted from the request.
+struct HttpAnswer {
+    static constexpr int kNever = std::numeric_limits<int>::max();  // a black hole
+
+    HttpAnswer(std::string body = {}, int afterMs = 0) : body(std::move(body)), afterMs(afterMs) {}
+    std::string body;
+    int afterMs;
+};
+
 struct MessageBoxCall {
     Text text;
     Text caption;
     unsigned style;
     bool enterHeld = false;  // whether a hot key took Enter while the box was up
+    int windowsShown = 0;    // windows of the program on the screen with it
 };
 
 class HeadlessWindowPeer;
@@ -47,7 +58,8 @@ public:
     std::optional<std::string> readFile(const Text& path) override;
     bool replaceFile(const Text& path, std::string_view bytes) override;
     bool makeDirectory(const Text& path) override;
-    std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
+    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
+                                   std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
     void quit() override { quitPosted = true; }
@@ -82,9 +94,11 @@ public:
     std::deque<int> answers;  // message box answers, in order; OK when empty
     std::vector<MessageBoxCall> boxes;
     std::vector<Text> opened;
-    // The network: a reply for each request; failures and late answers are "".
-    std::function<std::string(const HttpRequest&)> http = [](const HttpRequest&) { return std::string(); };
+    // The network: an answer for each request, "" for a failure. The caller
+    // of a lookup waits on the clock as long as it would on the real one.
+    std::function<HttpAnswer(const HttpRequest&)> http = [](const HttpRequest&) { return HttpAnswer(); };
     std::vector<HttpRequest> requests;
+    int lastGraceMs = 0;
     int lastDeadlineMs = 0;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
@@ -115,6 +129,7 @@ private:
     std::uint64_t generations_ = 0;
     std::deque<std::function<void()>> posted_;
     std::map<HeadlessControlPeer*, Timer> timers_;
+    std::multimap<std::int64_t, std::function<void()>> due_;  // posted at a time to come
     std::vector<HeadlessWindowPeer*> windows_;
     HeadlessWindowPeer* active_ = nullptr;
     std::vector<HotKey> hotKeys_;
@@ -170,6 +185,8 @@ public:
     std::vector<Menu> menus;
 
 private:
+    friend class HeadlessBackend;
+
     HeadlessBackend& backend_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/run_directory.h"
-#include "platform/win32/http.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/window_peer.h"
 
@@ -113,8 +112,11 @@ bool Win32Backend::replaceFile(const Text& path, std::string_view bytes) {
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryA(path.c_str(), nullptr); }
 
-std::vector<std::string> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) {
-    return winInetGet(requests, deadlineMs);
+std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
+                                                      int deadlineMs, Window& owner,
+                                                      std::function<void(Replies)> late) {
+    // Every window's peer is one of this backend's.
+    return static_cast<Win32WindowPeer*>(owner.peer())->httpGet(requests, graceMs, deadlineMs, std::move(late));
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {

@@ -31,7 +31,8 @@ public:
     std::optional<std::string> readFile(const Text& path) override;
     bool replaceFile(const Text& path, std::string_view bytes) override;
     bool makeDirectory(const Text& path) override;
-    std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
+    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
+                                   std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override;
     void quit() override;

@@ -1,11 +1,15 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/backend.h"
 #include "app/window.h"
+#include "platform/win32/http.h"
 
 namespace inkmoss {
 
@@ -48,6 +52,10 @@ public:
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
 
+    // Backend::httpGet, the late replies coming as a message to this window.
+    std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
+                                            int deadlineMs, std::function<void(Backend::Replies)> late);
+
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
     void removeTrayIcon();
@@ -72,6 +80,7 @@ private:
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
+    void lookupSettled(UINT_PTR id);
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
     Win32ControlPeer* pressable(Point at) const;
@@ -83,6 +92,12 @@ private:
     UINT_PTR nextId_ = 1;
     std::map<int, Control*> hotKeys_;
     bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
+    struct Lookup {
+        std::shared_ptr<HttpBatch> batch;
+        std::function<void(Backend::Replies)> late;
+    };
+    std::map<UINT_PTR, Lookup> lookups_;  // those that went on behind the window
+    UINT_PTR nextLookup_ = 1;
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

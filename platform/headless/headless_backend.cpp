@@ -174,6 +174,16 @@ void HeadlessBackend::pressEnter() {
     }
 }
 
+void HeadlessBackend::pressTab(Window& window, bool shift) {
+    peerOf(window);
+    window.moveFocus(shift);
+}
+
+void HeadlessBackend::pressSpace(Window& window) {
+    Control* focused = peerOf(window).focusedControl;
+    if (focused && focused->design().kind == Kind::ColourButton) click(*focused);
+}
+
 void HeadlessBackend::pressEscape(Window& window) {
     peerOf(window);
     window.program().closeRequested(window);
@@ -292,6 +302,10 @@ HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& cont
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
 void HeadlessControlPeer::changed(Change what) {
+    if (what == Change::Visible || what == Change::Enabled) {
+        HeadlessWindowPeer& window = backend_.peerOf(control.owner());
+        if (window.focusedControl == &control && !(control.visible() && control.enabled())) window.focusedControl = nullptr;
+    }
     if (what != Change::Text) return;
     typed = control.storedText();
     userTyped = false;

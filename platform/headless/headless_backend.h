@@ -80,6 +80,9 @@ public:
     void pressEscape(Window& window);
     // The user turns to another program: the active window stops being it.
     void activateOtherProgram() { activate(nullptr); }
+    void pressTab(Window& window, bool shift = false);
+    // Space on the focused control: a colour button is clicked.
+    void pressSpace(Window& window);
 
     // What the platform shows.
     // Whether a window of the program holds Enter as a hot key.
@@ -158,6 +161,8 @@ public:
     void installClassStyle() override { dropShadow = true; }
     bool registerEnterHotKey(int id, Control& receiver) override;
     void releaseHotKey(int id) override;
+    void focus(Control& control) override { focusedControl = &control; }
+    Control* focused() const override { return focusedControl; }
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
 
@@ -179,6 +184,8 @@ public:
     int shows = 0;
     int activations = 0;  // requests to bring the window forward
     bool active = false;
+    // Like the real system, a control that is hidden or disabled loses it.
+    Control* focusedControl = nullptr;
     int drags = 0;
     std::optional<Tray> tray;
     bool trayFailure = false;  // the platform cannot make the icon

@@ -149,6 +149,15 @@ int Win32Backend::messageLoop() {
             SendMessageA(GetAncestor(msg.hwnd, GA_ROOT), WM_CLOSE, 0, 0);
             continue;
         }
+        // Tab moves the focus within the program's windows; no control of
+        // theirs claims it, the text area included.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && msg.hwnd) {
+            const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            if (GetClassLongPtrA(root, GCW_ATOM) == windowClass_) {
+                SendMessageA(root, kTabMessage, GetKeyState(VK_SHIFT) < 0, 0);
+                continue;
+            }
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -39,7 +39,8 @@ public:
     [[noreturn]] void endProgram(int exitCode) override;
 
     // Runs until the quit message and returns its exit code. Esc closes the
-    // top-level window it was meant for: no control of the program claims it.
+    // top-level window it was meant for: no control of the program claims it;
+    // Tab and Shift+Tab move the focus within one of the program's windows.
     int messageLoop();
 
     // Replaces ExitProcess at the end of `endProgram`; a test sets one that

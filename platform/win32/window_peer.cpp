@@ -137,8 +137,15 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         trayEvent(lParam);
         return 0;
     case WM_ACTIVATE:
-        window_.onActivated(LOWORD(wParam) != WA_INACTIVE);
-        break;
+        activated(wParam);
+        return 0;
+    case WM_SETFOCUS:
+        // The system gives the focus to the window itself; its control takes it.
+        if (mayTakeFocus(focus_)) SetFocus(focus_);
+        return 0;
+    case kTabMessage:
+        window_.moveFocus(wParam != 0);
+        return 0;
     case kLookupMessage:
         lookupSettled(wParam);
         return 0;
@@ -220,6 +227,32 @@ void Win32WindowPeer::leftButtonDown(Point at) {
         target->control().fire();
     else
         window_.onFacePressed();
+}
+
+// As a dialog does: the focused control is kept while the window is
+// inactive and has the focus again when the window becomes active.
+void Win32WindowPeer::activated(WPARAM how) {
+    const bool active = LOWORD(how) != WA_INACTIVE;
+    if (!active && byHandle(GetFocus())) focus_ = GetFocus();
+    window_.onActivated(active);
+    const bool minimised = HIWORD(how) != 0;
+    if (active && !minimised) SetFocus(mayTakeFocus(focus_) ? focus_ : hwnd_);
+}
+
+bool Win32WindowPeer::mayTakeFocus(HWND child) const {
+    return child && IsChild(hwnd_, child) && IsWindowVisible(child) && IsWindowEnabled(child);
+}
+
+void Win32WindowPeer::focus(Control& control) {
+    const auto found = std::ranges::find_if(controls_, [&](const auto* c) { return &c->control() == &control; });
+    if (found == controls_.end() || !(*found)->handle()) return;
+    focus_ = (*found)->handle();
+    if (GetActiveWindow() == hwnd_) SetFocus(focus_);
+}
+
+Control* Win32WindowPeer::focused() const {
+    const Win32ControlPeer* control = byHandle(GetActiveWindow() == hwnd_ ? GetFocus() : focus_);
+    return control ? &control->control() : nullptr;
 }
 
 void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {

@@ -20,6 +20,10 @@ class Win32ControlPeer;
 // set through one of them reaches every window made later.
 inline constexpr char kWindowClassName[] = "InkmossForm";
 
+// Tab reached the message loop for one of the program's windows; wParam is
+// whether Shift was down.
+inline constexpr UINT kTabMessage = WM_APP + 3;
+
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
 inline constexpr UINT kTrayIconId = 100;
@@ -49,6 +53,8 @@ public:
     void installClassStyle() override;
     bool registerEnterHotKey(int id, Control& receiver) override;
     void releaseHotKey(int id) override;
+    void focus(Control& control) override;
+    Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
 
@@ -81,6 +87,8 @@ private:
     void trayEvent(LPARAM mouseMessage);
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     void lookupSettled(UINT_PTR id);
+    void activated(WPARAM how);
+    bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
     Win32ControlPeer* pressable(Point at) const;
@@ -90,6 +98,7 @@ private:
     HWND hwnd_ = nullptr;
     std::vector<Win32ControlPeer*> controls_;  // stacking order, the topmost first
     UINT_PTR nextId_ = 1;
+    HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
     std::map<int, Control*> hotKeys_;
     bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
     struct Lookup {

@@ -80,6 +80,8 @@ struct Timing {
 void PrintTo(const Timing& timing, std::ostream* os) { *os << timing.what; }
 
 constexpr int kNever = HttpAnswer::kNever;
+constexpr int kGrace = kLookupGraceMs;
+constexpr int kDeadline = kLookupDeadlineMs;
 
 class LookupTiming : public LockFixture, public ::testing::WithParamInterface<Timing> {};
 
@@ -115,13 +117,13 @@ TEST_P(LookupTiming, ABoxOnlyBeforeTheWindowShowsAndALateAnswerBringsTheLinkAlon
 INSTANTIATE_TEST_SUITE_P(
     Answers, LookupTiming,
     ::testing::Values(Timing{"at_once", 0, 0, 0, true, 0, "http://dl.example/x"},
-                      Timing{"within_the_grace", 120, 240, 240, true, 240, "http://dl.example/x"},
-                      Timing{"one_just_past_the_grace", 100, 260, 250, false, 260, "http://dl.example/x"},
-                      Timing{"both_late", 3000, 2000, 250, false, 3000, "http://dl.example/x"},
-                      Timing{"at_the_deadline", 4500, 10, 250, false, 4500, "http://dl.example/x"},
-                      Timing{"download_black_holed", 100, kNever, 250, false, 4500, ""},
-                      Timing{"version_past_the_deadline", 4501, 10, 250, false, std::nullopt, ""},
-                      Timing{"black_holed", kNever, kNever, 250, false, std::nullopt, ""}),
+                      Timing{"within_the_grace", 120, kGrace - 10, kGrace - 10, true, kGrace - 10, "http://dl.example/x"},
+                      Timing{"one_just_past_the_grace", 100, kGrace + 10, kGrace, false, kGrace + 10, "http://dl.example/x"},
+                      Timing{"both_late", 3000, 2000, kGrace, false, 3000, "http://dl.example/x"},
+                      Timing{"at_the_deadline", kDeadline, 10, kGrace, false, kDeadline, "http://dl.example/x"},
+                      Timing{"download_black_holed", 100, kNever, kGrace, false, kDeadline, ""},
+                      Timing{"version_past_the_deadline", kDeadline + 1, 10, kGrace, false, std::nullopt, ""},
+                      Timing{"black_holed", kNever, kNever, kGrace, false, std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 class LateLookupTest : public LockFixture {};
@@ -140,10 +142,10 @@ TEST_F(LateLookupTest, TheUserUnlocksWhileTheLookupsGoOn) {
     backend->http = [](const Backend::HttpRequest&) { return HttpAnswer(reply("1", "2.1"), 1000); };
     storePassword("pw");
     start();
-    ASSERT_EQ(backend->now(), 250);
+    ASSERT_EQ(backend->now(), kGrace);
     backend->type(lock().编辑框2, "pw");
     backend->pressEnter();
-    backend->advance(749);
+    backend->advance(999 - kGrace);
     EXPECT_TRUE(lock().外形框1.visible()) << "unlocking while the lookups go on";
     EXPECT_FALSE(lock().超级链接框2.visible());
     backend->advance(1);

@@ -17,8 +17,10 @@ class Window;
 Text nicknameIn(std::string_view reply);
 
 // How long start-up waits for the lookups before the window shows anyway,
-// and how long they may go on behind it.
-inline constexpr int kLookupGraceMs = 250;
+// and how long they may go on behind it. The grace is about what a nearby
+// service takes to answer, and keeps the window of a user whose network
+// swallows the requests within a third of a second of an unhindered start.
+inline constexpr int kLookupGraceMs = 200;
 inline constexpr int kLookupDeadlineMs = 4500;
 
 // The nicknames of the accounts, looked up together for `owner`; each is

@@ -59,6 +59,7 @@ std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpR
                                                          std::function<void(Replies)> late) {
     lastGraceMs = graceMs;
     lastDeadlineMs = deadlineMs;
+    const std::int64_t called = now_;
     Replies replies;
     int settledAfterMs = 0;  // every request has ended, or the deadline has passed
     for (const HttpRequest& request : batch) {
@@ -72,7 +73,7 @@ std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpR
     now_ += std::min(settledAfterMs, graceMs);
     if (settledAfterMs <= graceMs) return replies;
     auto alive = std::weak_ptr<bool>(peerOf(owner).alive_);
-    due_.emplace(now_ - graceMs + settledAfterMs, [alive, late = std::move(late), replies = std::move(replies)] {
+    due_.emplace(called + settledAfterMs, [alive, late = std::move(late), replies = std::move(replies)] {
         if (auto stillThere = alive.lock(); stillThere && *stillThere) late(replies);
     });
     return std::nullopt;

@@ -85,10 +85,10 @@ public:
     void pressSpace(Window& window);
 
     // What the platform shows.
-    // Whether a window of the program holds Enter as a hot key.
-    bool enterHeld() const { return !hotKeys_.empty(); }
     HeadlessWindowPeer& peerOf(const Window& window) const;
     bool timerRunning(const Control& control) const;
+    // Whether a window of the program holds Enter as a hot key.
+    bool enterHeld() const { return !hotKeys_.empty(); }
 
     Size screen;
     Point cursor;

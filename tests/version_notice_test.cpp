@@ -96,7 +96,9 @@ TEST_P(LookupTiming, ABoxOnlyBeforeTheWindowShowsAndALateAnswerBringsTheLinkAlon
     EXPECT_TRUE(backend->peerOf(lock()).shown);
     EXPECT_EQ(backend->now(), t.shownAtMs) << "the window shows";
     ASSERT_EQ(backend->boxes.size(), t.box ? 1u : 0u);
-    if (t.box) EXPECT_EQ(backend->boxes[0].windowsShown, 0) << "the box stands alone before the window";
+    if (t.box) {
+        EXPECT_EQ(backend->boxes[0].windowsShown, 0) << "the box stands alone before the window";
+    }
 
     Control& link = lock().超级链接框2;
     if (t.linkAtMs > backend->now()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,16 +79,22 @@ public:
     virtual bool removeFile(const Text& path) = 0;
     virtual bool makeDirectory(const Text& path) = 0;
 
-    // GET requests made together; each result is the reply body, at most
-    // kMaxReply bytes, or empty for a failure or an answer that did not
-    // arrive within `deadlineMs` of the call (a late answer is dropped).
+    // GET requests made together; each reply is the body, at most kMaxReply
+    // bytes, or empty for a failure or an answer that did not arrive within
+    // `deadlineMs` of the call (a later answer is dropped). The caller waits
+    // at most `graceMs`: when every request has ended by then, the replies
+    // come back at once. Otherwise nothing comes back and the requests go
+    // on; once they have all ended, or at the deadline, `late` gets the
+    // replies from the message loop, unless the `owner` window has gone.
     struct HttpRequest {
         Text host;
         int port;
         Text target;  // path and query
     };
+    using Replies = std::vector<std::string>;
     static constexpr std::size_t kMaxReply = 64 * 1024;
-    virtual std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) = 0;
+    virtual std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs,
+                                           Window& owner, std::function<void(Replies)> late) = 0;
 
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
     virtual void openAddress(const Text& address) = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "app/assets.h"
 #include "app/backend.h"
@@ -108,6 +109,43 @@ void Window::setPosition(int value) {
 void Window::startDrag() {
     touch();
     peer_->startDrag();
+}
+
+Control* Window::focus() const {
+    touch();
+    return peer_->focused();
+}
+
+void Window::setFocus(Control& control) {
+    touch();
+    peer_->focus(control);
+}
+
+std::vector<Control*> Window::tabOrder() const {
+    std::vector<Control*> order;
+    for (Control* control : controls_) {
+        const Kind kind = control->design().kind;
+        if (kind == Kind::ColourButton || kind == Kind::EditBox) order.push_back(control);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        const Rect pa = a->place();
+        const Rect pb = b->place();
+        return std::tie(pa.top, pa.left) < std::tie(pb.top, pb.left);
+    });
+    return order;
+}
+
+void Window::moveFocus(bool backward) {
+    touch();
+    std::vector<Control*> order;
+    for (Control* control : tabOrder())
+        if (control->visible() && control->enabled()) order.push_back(control);
+    if (order.empty()) return;
+    if (backward) std::reverse(order.begin(), order.end());
+    // From no focus, or from a control outside the order, the first one.
+    const auto current = std::find(order.begin(), order.end(), focus());
+    const auto next = current == order.end() || current + 1 == order.end() ? order.begin() : current + 1;
+    peer_->focus(**next);
 }
 
 bool Window::setTrayIcon(std::string_view tip) {

@@ -44,6 +44,10 @@ public:
     // released or the window goes.
     virtual bool registerEnterHotKey(int id, Control& receiver) = 0;
     virtual void releaseHotKey(int id) = 0;
+    // The control that has the keyboard focus while the window is active,
+    // and gets it back when the window becomes active again; null for none.
+    virtual void focus(Control& control) = 0;
+    virtual Control* focused() const = 0;
     // Adds or replaces the window's notification-area icon, made from one
     // image of an ICO file; the shell reports mouse actions on it through
     // Window::onTray. The icon goes with the window.
@@ -100,6 +104,15 @@ public:
     void setPosition(int value);
     void startDrag();
     void showNotice(std::string_view text);
+    // The control the user types into or presses with the keyboard.
+    Control* focus() const;
+    void setFocus(Control& control);
+    // Tab and Shift+Tab: the next or previous control of the tab order that
+    // is shown and enabled, round the end.
+    void moveFocus(bool backward);
+    // The colour buttons and edit boxes, in reading order: from the top,
+    // controls at the same height from the left.
+    std::vector<Control*> tabOrder() const;
     // Puts the program icon into the notification area with the tip's first
     // 62 bytes; the shell's reports arrive as onTray.
     bool setTrayIcon(std::string_view tip);

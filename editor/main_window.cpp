@@ -83,6 +83,7 @@ void MainWindow::onCreated() {
     program().destroy(lock);
     lock.setVisible(false);
     setTrayIcon(kTrayTip);
+    setFocus(编辑框1);
 }
 
 void MainWindow::onFacePressed() { startDrag(); }

@@ -91,6 +91,9 @@ void LockWindow::onCreated() {
     if (编辑框3.text().empty()) {
         for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(true);
     }
+    // What the user types first: a new password, or the one that unlocks.
+    // An empty name is optional and one Shift+Tab away.
+    setFocus(编辑框3.visible() ? 编辑框3 : 编辑框2);
     announceNewVersion(*this);
 }
 
@@ -145,6 +148,7 @@ void LockWindow::registerPassword() {
         return;
     }
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
+    setFocus(编辑框2);
 }
 
 void LockWindow::close() { program().end(); }

@@ -67,6 +67,94 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct Timing {
+    const char* what;
+    int versionAfterMs;  // when each answer comes; HttpAnswer::kNever: black-holed
+    int downloadAfterMs;
+    int shownAtMs;  // when the lock window shows
+    bool box;
+    std::optional<int> linkAtMs;  // when the link shows; nullopt: never
+    const char* address;          // the link's address
+};
+
+void PrintTo(const Timing& timing, std::ostream* os) { *os << timing.what; }
+
+constexpr int kNever = HttpAnswer::kNever;
+constexpr int kGrace = kLookupGraceMs;
+constexpr int kDeadline = kLookupDeadlineMs;
+
+class LookupTiming : public LockFixture, public ::testing::WithParamInterface<Timing> {};
+
+TEST_P(LookupTiming, ABoxOnlyBeforeTheWindowShowsAndALateAnswerBringsTheLinkAlone) {
+    const Timing& t = GetParam();
+    backend->http = [&](const Backend::HttpRequest& request) {
+        return request.target.ends_with(deployment::kVersionAccount)
+                   ? HttpAnswer(reply("1", "2.1"), t.versionAfterMs)
+                   : HttpAnswer(reply("1", "http://dl.example/x"), t.downloadAfterMs);
+    };
+    start();
+    EXPECT_TRUE(backend->peerOf(lock()).shown);
+    EXPECT_EQ(backend->now(), t.shownAtMs) << "the window shows";
+    ASSERT_EQ(backend->boxes.size(), t.box ? 1u : 0u);
+    if (t.box) {
+        EXPECT_EQ(backend->boxes[0].windowsShown, 0) << "the box stands alone before the window";
+    }
+
+    Control& link = lock().超级链接框2;
+    if (t.linkAtMs > backend->now()) {
+        backend->advance(*t.linkAtMs - static_cast<int>(backend->now()) - 1);
+        EXPECT_FALSE(link.visible());
+        backend->advance(1);
+    }
+    EXPECT_EQ(link.visible(), t.linkAtMs.has_value());
+    if (t.linkAtMs) {
+        EXPECT_EQ(link.text(), std::string(ui::download_prefix) + "2.1" + std::string(ui::download_suffix));
+        EXPECT_EQ(link.address(), t.address);
+    }
+    backend->advance(10000);
+    EXPECT_EQ(backend->boxes.size(), t.box ? 1u : 0u) << "no box once the window is there";
+    EXPECT_EQ(link.visible(), t.linkAtMs.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LookupTiming,
+    ::testing::Values(Timing{"at_once", 0, 0, 0, true, 0, "http://dl.example/x"},
+                      Timing{"within_the_grace", 120, kGrace - 10, kGrace - 10, true, kGrace - 10, "http://dl.example/x"},
+                      Timing{"one_just_past_the_grace", 100, kGrace + 10, kGrace, false, kGrace + 10, "http://dl.example/x"},
+                      Timing{"both_late", 3000, 2000, kGrace, false, 3000, "http://dl.example/x"},
+                      Timing{"at_the_deadline", kDeadline, 10, kGrace, false, kDeadline, "http://dl.example/x"},
+                      Timing{"download_black_holed", 100, kNever, kGrace, false, kDeadline, ""},
+                      Timing{"version_past_the_deadline", kDeadline + 1, 10, kGrace, false, std::nullopt, ""},
+                      Timing{"black_holed", kNever, kNever, kGrace, false, std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class LateLookupTest : public LockFixture {};
+
+TEST_F(LateLookupTest, AnAnswerAfterTheLockWindowIsGoneIsDropped) {
+    backend->http = [](const Backend::HttpRequest&) { return HttpAnswer(reply("1", "2.1"), 3000); };
+    start();
+    backend->advance(100);
+    backend->pressEscape(lock());
+    ASSERT_FALSE(lock().loaded());
+    backend->advance(5000);  // touching the gone window would end the program with the fatal error
+    EXPECT_TRUE(backend->boxes.empty());
+}
+
+TEST_F(LateLookupTest, TheUserUnlocksWhileTheLookupsGoOn) {
+    backend->http = [](const Backend::HttpRequest&) { return HttpAnswer(reply("1", "2.1"), 1000); };
+    storePassword("pw");
+    start();
+    ASSERT_EQ(backend->now(), kGrace);
+    backend->type(lock().编辑框2, "pw");
+    backend->pressEnter();
+    backend->advance(999 - kGrace);
+    EXPECT_TRUE(lock().外形框1.visible()) << "unlocking while the lookups go on";
+    EXPECT_FALSE(lock().超级链接框2.visible());
+    backend->advance(1);
+    EXPECT_TRUE(lock().超级链接框2.visible()) << "the link joins the progress";
+    EXPECT_TRUE(backend->boxes.empty());
+}
+
 class DownloadLinkTest : public LockFixture {};
 
 TEST_F(DownloadLinkTest, AsksTheProfileServiceForBothAccountsWithinTheDeadline) {
@@ -79,6 +167,7 @@ TEST_F(DownloadLinkTest, AsksTheProfileServiceForBothAccountsWithinTheDeadline) 
     EXPECT_EQ(backend->requests[1].target,
               "/fcg-bin/cgi_get_portrait.fcg?get_nick=1&uins=" + std::string(deployment::kDownloadAccount));
     EXPECT_LE(backend->lastDeadlineMs, 5000);
+    EXPECT_LE(backend->lastGraceMs, 300) << "start-up waits no longer for the network";
 }
 
 TEST_F(DownloadLinkTest, OpensItsAddressOnEveryPressAndNothingUnsafe) {

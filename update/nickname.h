@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -8,16 +10,26 @@
 namespace inkmoss {
 
 class Backend;
+class Window;
 
 // The nickname in a reply of the profile service: what stands between the
 // first `,"` and the next `",`, searched in the bytes before any zero byte.
 Text nicknameIn(std::string_view reply);
 
-// The nicknames of the accounts, looked up together; each is empty when its
-// lookup fails or has not answered by the deadline, so start-up never waits
-// on the network for more than a few seconds.
-std::vector<Text> FetchProfileNicknames(Backend& backend, std::span<const std::string_view> accounts);
-
+// How long start-up waits for the lookups before the window shows anyway,
+// and how long they may go on behind it. The grace is about what a nearby
+// service takes to answer, and keeps the window of a user whose network
+// swallows the requests within a third of a second of an unhindered start.
+inline constexpr int kLookupGraceMs = 200;
 inline constexpr int kLookupDeadlineMs = 4500;
+
+// The nicknames of the accounts, looked up together for `owner`; each is
+// empty when its lookup failed or did not answer by the deadline. When all
+// have ended within the grace they come back at once; otherwise nothing
+// comes back and `late` gets them from the message loop, unless `owner` has
+// gone by then.
+std::optional<std::vector<Text>> FetchProfileNicknames(Backend& backend, Window& owner,
+                                                       std::span<const std::string_view> accounts,
+                                                       std::function<void(const std::vector<Text>&)> late);
 
 }  // namespace inkmoss

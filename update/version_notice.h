@@ -5,8 +5,9 @@ namespace inkmoss {
 class LockWindow;
 
 // The last step of the lock window's creation: looks up the newest version
-// and its download address and, when a newer version is known, announces it
-// with a message box and the download link.
+// and its download address. A newer version known at once is announced with
+// a message box before the window shows, then the download link; one known
+// only after the window has shown, with the link alone.
 void announceNewVersion(LockWindow& window);
 
 }  // namespace inkmoss

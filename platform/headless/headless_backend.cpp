@@ -96,14 +96,29 @@ bool HeadlessBackend::makeDirectory(const Text& path) {
     return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);
 }
 
-std::vector<std::string> HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int deadlineMs) {
+std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int graceMs,
+                                                         int deadlineMs, Window& owner,
+                                                         std::function<void(Replies)> late) {
+    lastGraceMs = graceMs;
     lastDeadlineMs = deadlineMs;
-    std::vector<std::string> replies;
+    const std::int64_t called = now_;
+    Replies replies;
+    int settledAfterMs = 0;  // every request has ended, or the deadline has passed
     for (const HttpRequest& request : batch) {
         requests.push_back(request);
-        replies.push_back(http(request).substr(0, kMaxReply));
+        const HttpAnswer answer = http(request);
+        const bool inTime = answer.afterMs <= deadlineMs;
+        replies.push_back(inTime ? answer.body.substr(0, kMaxReply) : std::string());
+        settledAfterMs = std::max(settledAfterMs, inTime ? answer.afterMs : deadlineMs);
     }
-    return replies;
+    // The caller's thread waits; no message is handled meanwhile.
+    now_ += std::min(settledAfterMs, graceMs);
+    if (settledAfterMs <= graceMs) return replies;
+    auto alive = std::weak_ptr<bool>(peerOf(owner).alive_);
+    due_.emplace(called + settledAfterMs, [alive, late = std::move(late), replies = std::move(replies)] {
+        if (auto stillThere = alive.lock(); stillThere && *stillThere) late(replies);
+    });
+    return std::nullopt;
 }
 
 int HeadlessBackend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -111,7 +126,8 @@ int HeadlessBackend::messageBox(std::string_view text, std::string_view caption,
 }
 
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
-    boxes.push_back({Text(text), Text(caption), style, owner, enterHeld()});
+    const auto shown = std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; });
+    boxes.push_back({Text(text), Text(caption), style, owner, enterHeld(), static_cast<int>(shown)});
     modal();
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
@@ -141,8 +157,17 @@ void HeadlessBackend::advance(int ms) {
         auto next = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
             return std::tie(a.second.due, a.second.generation) < std::tie(b.second.due, b.second.generation);
         });
-        if (next == timers_.end() || next->second.due > target) break;
-        now_ = next->second.due;
+        const bool timerDue = next != timers_.end() && next->second.due <= target;
+        const bool messageDue = !due_.empty() && due_.begin()->first <= target;
+        if (!timerDue && !messageDue) break;
+        if (messageDue && (!timerDue || due_.begin()->first <= next->second.due)) {
+            // A handler that waited on the clock may have moved it past this moment.
+            now_ = std::max(now_, due_.begin()->first);
+            post(std::move(due_.begin()->second));
+            due_.erase(due_.begin());
+            continue;
+        }
+        now_ = std::max(now_, next->second.due);
         HeadlessControlPeer* peer = next->first;
         const std::uint64_t generation = next->second.generation;
         peer->control.fire();
@@ -150,7 +175,7 @@ void HeadlessBackend::advance(int ms) {
         if (auto same = timers_.find(peer); same != timers_.end() && same->second.generation == generation)
             same->second.due += same->second.period;
     }
-    now_ = target;
+    now_ = std::max(now_, target);
     runPending();
 }
 
@@ -201,6 +226,16 @@ void HeadlessBackend::pressEnter() {
             if (stillThere) receiver->fire();
         });
     }
+}
+
+void HeadlessBackend::pressTab(Window& window, bool shift) {
+    peerOf(window);
+    window.moveFocus(shift);
+}
+
+void HeadlessBackend::pressSpace(Window& window) {
+    Control* focused = peerOf(window).focusedControl;
+    if (focused && focused->design().kind == Kind::ColourButton) click(*focused);
 }
 
 void HeadlessBackend::pressEscape(Window& window) {
@@ -368,6 +403,10 @@ void HeadlessControlPeer::navigate(const Text& address) {
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
 
 void HeadlessControlPeer::changed(Change what) {
+    if (what == Change::Visible || what == Change::Enabled) {
+        HeadlessWindowPeer& window = backend_.peerOf(control.owner());
+        if (window.focusedControl == &control && !(control.visible() && control.enabled())) window.focusedControl = nullptr;
+    }
     backend_.writes.push_back({control.design().name, what});
     switch (what) {
     case Change::Text:

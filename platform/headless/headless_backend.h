@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,12 +21,22 @@ struct ProgramEnded {
     int exitCode;
 };
 
+// A scripted reply: its body, and when it has come, counted from the request.
+struct HttpAnswer {
+    static constexpr int kNever = std::numeric_limits<int>::max();  // a black hole
+
+    HttpAnswer(std::string body = {}, int afterMs = 0) : body(std::move(body)), afterMs(afterMs) {}
+    std::string body;
+    int afterMs;
+};
+
 struct MessageBoxCall {
     Text text;
     Text caption;
     unsigned style;
     const Window* owner = nullptr;  // null for a box of the whole program
     bool enterHeld = false;  // whether a hot key took Enter while the box was up
+    int windowsShown = 0;    // windows of the program on the screen with it
 };
 
 class HeadlessWindowPeer;
@@ -53,7 +64,8 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
-    std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
+    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
+                                   std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
     void quit() override { quitPosted = true; }
@@ -78,12 +90,15 @@ public:
     void undo(Control& edit);
     // The user turns to another program: the active window stops being it.
     void activateOtherProgram() { activate(nullptr); }
+    void pressTab(Window& window, bool shift = false);
+    // Space on the focused control: a colour button is clicked.
+    void pressSpace(Window& window);
 
     // What the platform shows.
-    // Whether a window of the program holds Enter as a hot key.
-    bool enterHeld() const { return !hotKeys_.empty(); }
     HeadlessWindowPeer& peerOf(const Window& window) const;
     bool timerRunning(const Control& control) const;
+    // Whether a window of the program holds Enter as a hot key.
+    bool enterHeld() const { return !hotKeys_.empty(); }
 
     Size screen;
     Point cursor;
@@ -92,9 +107,11 @@ public:
     std::deque<int> answers;  // message box answers, in order; OK when empty
     std::vector<MessageBoxCall> boxes;
     std::vector<Text> opened;
-    // The network: a reply for each request; failures and late answers are "".
-    std::function<std::string(const HttpRequest&)> http = [](const HttpRequest&) { return std::string(); };
+    // The network: an answer for each request, "" for a failure. The caller
+    // of a lookup waits on the clock as long as it would on the real one.
+    std::function<HttpAnswer(const HttpRequest&)> http = [](const HttpRequest&) { return HttpAnswer(); };
     std::vector<HttpRequest> requests;
+    int lastGraceMs = 0;
     int lastDeadlineMs = 0;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
@@ -162,6 +179,7 @@ private:
     std::uint64_t generations_ = 0;
     std::deque<std::function<void()>> posted_;
     std::map<HeadlessControlPeer*, Timer> timers_;
+    std::multimap<std::int64_t, std::function<void()>> due_;  // posted at a time to come
     std::vector<HeadlessWindowPeer*> windows_;
     HeadlessWindowPeer* active_ = nullptr;
     std::vector<HotKey> hotKeys_;
@@ -191,6 +209,8 @@ public:
     void installClassStyle() override { dropShadow = true; }
     bool registerEnterHotKey(int id, Control& receiver) override;
     void releaseHotKey(int id) override;
+    void focus(Control& control) override { focusedControl = &control; }
+    Control* focused() const override { return focusedControl; }
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
@@ -216,12 +236,16 @@ public:
     int shows = 0;
     int activations = 0;  // requests to bring the window forward
     bool active = false;
+    // Like the real system, a control that is hidden or disabled loses it.
+    Control* focusedControl = nullptr;
     int drags = 0;
     std::optional<Tray> tray;
     bool trayFailure = false;  // the platform cannot make the icon
     std::vector<Menu> menus;
 
 private:
+    friend class HeadlessBackend;
+
     HeadlessBackend& backend_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

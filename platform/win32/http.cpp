@@ -17,7 +17,7 @@
 namespace inkmoss {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = HttpBatch::Clock;
 
 constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr char kAcceptAnything[] = "Accept: */*";
@@ -121,46 +121,76 @@ std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadlin
     return readBody(get.get(), deadline);
 }
 
-// Shared by the caller and its workers, so a worker that is still running
-// when the caller stops waiting has somewhere to drop its late answer.
-struct Batch {
-    std::mutex mutex;
-    std::condition_variable settled;
-    std::vector<std::optional<std::string>> results;  // no value while its worker runs
-
-    void settle(std::size_t index, std::string body) {
-        const std::lock_guard lock(mutex);
-        results[index] = std::move(body);
-        settled.notify_all();
-    }
-};
-
 }  // namespace
 
-std::vector<std::string> winInetGet(const std::vector<Backend::HttpRequest>& requests, int deadlineMs) {
+HttpBatch::HttpBatch(std::size_t size, Clock::time_point deadline, std::function<void()> settled)
+    : deadline_(deadline), settled_(std::move(settled)), running_(size) {}
+
+std::shared_ptr<HttpBatch> HttpBatch::start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
+                                            std::function<void()> settled) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-    const auto batch = std::make_shared<Batch>();
-    batch->results.resize(requests.size());
+    // Shared with the workers, so one still running when the batch has
+    // settled has somewhere to drop its late answer.
+    const auto batch = std::make_shared<HttpBatch>(requests.size(), deadline, std::move(settled));
+    if (requests.empty()) {
+        std::unique_lock lock(batch->mutex_);
+        batch->settle(lock);
+    }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         try {
             std::thread([batch, i, request = requests[i], deadline] {
-                batch->settle(i, fetch(request, deadline));
+                batch->finish(i, fetch(request, deadline));
             }).detach();
         } catch (const std::system_error&) {
-            batch->settle(i, {});
+            batch->finish(i, {});
         }
     }
-
-    std::unique_lock lock(batch->mutex);
-    batch->settled.wait_until(lock, deadline, [&] {
-        return std::all_of(batch->results.begin(), batch->results.end(), [](const auto& r) { return r.has_value(); });
-    });
-    std::vector<std::string> bodies;
-    bodies.reserve(requests.size());
-    for (auto& result : batch->results) {
-        bodies.push_back(result ? std::move(*result) : std::string());
+    // Stalled workers may outlive the deadline (Wine ignores the connect
+    // time-out), so whoever is to hear of the batch needs a watch of its own.
+    if (batch->settled_) {
+        try {
+            std::thread([batch, deadlineMs] { batch->waitFor(deadlineMs); }).detach();
+        } catch (const std::system_error&) {
+            batch->waitFor(deadlineMs);
+        }
     }
-    return bodies;
+    return batch;
+}
+
+void HttpBatch::finish(std::size_t index, std::string body) {
+    std::unique_lock lock(mutex_);
+    running_[index] = std::move(body);
+    if (std::all_of(running_.begin(), running_.end(), [](const auto& r) { return r.has_value(); })) settle(lock);
+}
+
+void HttpBatch::settle(std::unique_lock<std::mutex>& lock) {
+    if (replies_) return;
+    replies_.emplace();
+    for (auto& result : running_) replies_->push_back(result ? std::move(*result) : std::string());
+    lock.unlock();
+    changed_.notify_all();
+    if (settled_) settled_();
+}
+
+bool HttpBatch::waitFor(int ms) {
+    std::unique_lock lock(mutex_);
+    const auto until = std::min(deadline_, Clock::now() + std::chrono::milliseconds(ms));
+    changed_.wait_until(lock, until, [&] { return replies_.has_value(); });
+    if (replies_) return true;
+    if (Clock::now() < deadline_) return false;
+    settle(lock);
+    return true;
+}
+
+std::vector<std::string> HttpBatch::replies() {
+    const std::lock_guard lock(mutex_);
+    return replies_.value_or(std::vector<std::string>(running_.size()));
+}
+
+std::vector<std::string> winInetGet(const std::vector<Backend::HttpRequest>& requests, int deadlineMs) {
+    const auto batch = HttpBatch::start(requests, deadlineMs);
+    batch->waitFor(deadlineMs);
+    return batch->replies();
 }
 
 }  // namespace inkmoss

@@ -1,4 +1,10 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,10 +12,40 @@
 
 namespace inkmoss {
 
-// The GETs of `requests`, run together on worker threads; the caller waits at
-// most `deadlineMs`. A result is the raw reply body (at most
-// Backend::kMaxReply bytes), or empty when the request failed or was still
-// running at the deadline.
+// The GETs of one lookup, run together on worker threads. Each result is the
+// raw reply body (at most Backend::kMaxReply bytes), or empty when the request
+// failed. The batch settles when every request has ended or at its deadline,
+// whichever comes first; a request still running then gives an empty result,
+// and its answer is dropped when it comes.
+class HttpBatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `settled` is called once, from a thread of the batch, when it settles.
+    static std::shared_ptr<HttpBatch> start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
+                                            std::function<void()> settled = {});
+
+    // Waits at most `ms`; whether the batch has settled by then.
+    bool waitFor(int ms);
+    // The results as they stood when the batch settled.
+    std::vector<std::string> replies();
+
+    HttpBatch(std::size_t size, Clock::time_point deadline, std::function<void()> settled);
+
+private:
+    void finish(std::size_t index, std::string body);
+    // Takes the results as they stand, once, and lets go of the lock.
+    void settle(std::unique_lock<std::mutex>& lock);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const Clock::time_point deadline_;
+    std::function<void()> settled_;
+    std::vector<std::optional<std::string>> running_;  // no value while its worker runs
+    std::optional<std::vector<std::string>> replies_;  // once settled
+};
+
+// One batch, waited for until it settles.
 std::vector<std::string> winInetGet(const std::vector<Backend::HttpRequest>& requests, int deadlineMs);
 
 }  // namespace inkmoss

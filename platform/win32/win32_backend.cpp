@@ -7,7 +7,6 @@
 #include <new>
 
 #include "app/run_directory.h"
-#include "platform/win32/http.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/window_peer.h"
 
@@ -151,8 +150,11 @@ bool Win32Backend::removeFile(const Text& path) { return DeleteFileA(path.c_str(
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryA(path.c_str(), nullptr); }
 
-std::vector<std::string> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) {
-    return winInetGet(requests, deadlineMs);
+std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
+                                                      int deadlineMs, Window& owner,
+                                                      std::function<void(Replies)> late) {
+    // Every window's peer is one of this backend's.
+    return static_cast<Win32WindowPeer*>(owner.peer())->httpGet(requests, graceMs, deadlineMs, std::move(late));
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -194,6 +196,15 @@ int Win32Backend::messageLoop() {
             continue;
         }
         if (shortcut(msg)) continue;
+        // Tab moves the focus within the program's windows; no control of
+        // theirs claims it, the text area included.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && msg.hwnd) {
+            const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            if (GetClassLongPtrA(root, GCW_ATOM) == windowClass_) {
+                SendMessageA(root, kTabMessage, GetKeyState(VK_SHIFT) < 0, 0);
+                continue;
+            }
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

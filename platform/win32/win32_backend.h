@@ -36,14 +36,16 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
-    std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int deadlineMs) override;
+    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
+                                   std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override;
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 
     // Runs until the quit message and returns its exit code. Esc closes the
-    // top-level window it was meant for: no control of the program claims it.
+    // top-level window it was meant for: no control of the program claims it;
+    // Tab and Shift+Tab move the focus within one of the program's windows.
     int messageLoop();
 
     // Replaces ExitProcess at the end of `endProgram`; a test sets one that

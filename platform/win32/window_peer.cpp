@@ -20,6 +20,7 @@ namespace inkmoss {
 namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
+constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
 constexpr char kHotKeySlot[] = "Inkmoss.HotKey";
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
@@ -145,8 +146,18 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         trayEvent(lParam);
         return 0;
     case WM_ACTIVATE:
-        window_.onActivated(LOWORD(wParam) != WA_INACTIVE);
-        break;
+        activated(wParam);
+        return 0;
+    case WM_SETFOCUS:
+        // The system gives the focus to the window itself; its control takes it.
+        if (mayTakeFocus(focus_)) SetFocus(focus_);
+        return 0;
+    case kTabMessage:
+        window_.moveFocus(wParam != 0);
+        return 0;
+    case kLookupMessage:
+        lookupSettled(wParam);
+        return 0;
     case kDestroyMessage:
         window_.program().finishDestroy(window_);
         return 0;
@@ -246,6 +257,32 @@ void Win32WindowPeer::leftButtonDown(Point at) {
         window_.onFacePressed();
 }
 
+// As a dialog does: the focused control is kept while the window is
+// inactive and has the focus again when the window becomes active.
+void Win32WindowPeer::activated(WPARAM how) {
+    const bool active = LOWORD(how) != WA_INACTIVE;
+    if (!active && byHandle(GetFocus())) focus_ = GetFocus();
+    window_.onActivated(active);
+    const bool minimised = HIWORD(how) != 0;
+    if (active && !minimised) SetFocus(mayTakeFocus(focus_) ? focus_ : hwnd_);
+}
+
+bool Win32WindowPeer::mayTakeFocus(HWND child) const {
+    return child && IsChild(hwnd_, child) && IsWindowVisible(child) && IsWindowEnabled(child);
+}
+
+void Win32WindowPeer::focus(Control& control) {
+    const auto found = std::ranges::find_if(controls_, [&](const auto* c) { return &c->control() == &control; });
+    if (found == controls_.end() || !(*found)->handle()) return;
+    focus_ = (*found)->handle();
+    if (GetActiveWindow() == hwnd_) SetFocus(focus_);
+}
+
+Control* Win32WindowPeer::focused() const {
+    const Win32ControlPeer* control = byHandle(GetActiveWindow() == hwnd_ ? GetFocus() : focus_);
+    return control ? &control->control() : nullptr;
+}
+
 void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     switch (LOWORD(mouseMessage)) {
     case WM_LBUTTONUP:
@@ -283,6 +320,26 @@ std::unique_ptr<ControlPeer> Win32WindowPeer::createControl(Control& control) {
 }
 
 void Win32WindowPeer::forget(Win32ControlPeer* control) { std::erase(controls_, control); }
+
+std::optional<Backend::Replies> Win32WindowPeer::httpGet(const std::vector<Backend::HttpRequest>& requests,
+                                                         int graceMs, int deadlineMs,
+                                                         std::function<void(Backend::Replies)> late) {
+    const UINT_PTR id = nextLookup_++;
+    // A window that is gone by then no longer takes the message.
+    auto batch = HttpBatch::start(requests, deadlineMs, [hwnd = hwnd_, id] { PostMessageA(hwnd, kLookupMessage, id, 0); });
+    if (batch->waitFor(graceMs)) return batch->replies();
+    lookups_[id] = {std::move(batch), std::move(late)};
+    return std::nullopt;
+}
+
+void Win32WindowPeer::lookupSettled(UINT_PTR id) {
+    // A lookup answered within its grace has no one waiting here.
+    const auto found = lookups_.find(id);
+    if (found == lookups_.end()) return;
+    const Lookup lookup = std::move(found->second);
+    lookups_.erase(found);
+    lookup.late(lookup.batch->replies());
+}
 
 void Win32WindowPeer::show() {
     ShowWindow(hwnd_, SW_SHOW);

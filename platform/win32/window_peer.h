@@ -1,11 +1,15 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/backend.h"
 #include "app/window.h"
+#include "platform/win32/http.h"
 
 namespace inkmoss {
 
@@ -15,6 +19,10 @@ class Win32ControlPeer;
 // The one window class all of the program's windows share, so a class style
 // set through one of them reaches every window made later.
 inline constexpr char kWindowClassName[] = "InkmossForm";
+
+// Tab reached the message loop for one of the program's windows; wParam is
+// whether Shift was down.
+inline constexpr UINT kTabMessage = WM_APP + 3;
 
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
@@ -46,6 +54,8 @@ public:
     void installClassStyle() override;
     bool registerEnterHotKey(int id, Control& receiver) override;
     void releaseHotKey(int id) override;
+    void focus(Control& control) override;
+    Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
@@ -55,6 +65,10 @@ public:
     // The peer of one of the program's windows; null for any other window.
     static Win32WindowPeer* of(HWND hwnd);
     bool shortcut(char letter) { return window_.onShortcut(letter); }
+
+    // Backend::httpGet, the late replies coming as a message to this window.
+    std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
+                                            int deadlineMs, std::function<void(Backend::Replies)> late);
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
@@ -82,6 +96,9 @@ private:
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
+    void lookupSettled(UINT_PTR id);
+    void activated(WPARAM how);
+    bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
     Win32ControlPeer* pressable(Point at) const;
@@ -96,8 +113,15 @@ private:
     std::vector<Win32ControlPeer*> controls_;  // stacking order, the topmost first
     Colour back_;
     UINT_PTR nextId_ = 1;
+    HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
     std::map<int, Control*> hotKeys_;
     bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
+    struct Lookup {
+        std::shared_ptr<HttpBatch> batch;
+        std::function<void(Backend::Replies)> late;
+    };
+    std::map<UINT_PTR, Lookup> lookups_;  // those that went on behind the window
+    UINT_PTR nextLookup_ = 1;
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

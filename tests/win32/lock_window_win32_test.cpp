@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 
@@ -220,6 +221,86 @@ void pressKey(WORD key) {
     }
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
+}
+
+// Keys pressed together in this order and let go in reverse, then the
+// program's own message loop runs for a moment to deliver them.
+void pressKeys(Win32Backend& backend, std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (const WORD key : keys) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+        input.push_back(stroke);
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = *--key;
+        stroke.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(stroke);
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    backend.messageLoop();
+    KillTimer(nullptr, stop);
+}
+
+// Pixels of white and of black text within a control's place.
+struct Ink {
+    int white = 0;
+    int black = 0;
+};
+
+Ink inkOf(HWND window, const Control& control) {
+    const Snapshot shown(window);
+    const Rect place = control.place();
+    Ink ink;
+    for (int y = place.top; y < place.top + place.height; ++y)
+        for (int x = place.left; x < place.left + place.width; ++x) {
+            ink.white += shown.at(x, y) == 0xFFFFFF;
+            ink.black += shown.at(x, y) == 0x000000;
+        }
+    return ink;
+}
+
+TEST_F(LockWindowWin32, TabMovesTheFocusWhichTheFocusedButtonShowsAndSpacePresses) {
+    start();
+    ASSERT_EQ(GetForegroundWindow(), window());
+    EXPECT_EQ(GetFocus(), child(lock().编辑框3)) << "a first run starts at the registration entry";
+    type(lock().编辑框3, L"s3cret");
+
+    pressKeys(*backend, {VK_TAB});
+    EXPECT_EQ(GetFocus(), child(lock().编辑框2));
+    pressKeys(*backend, {VK_TAB});
+    ASSERT_EQ(GetFocus(), child(lock().超级按钮2));
+    const Ink focused = inkOf(window(), lock().超级按钮2);
+    EXPECT_GT(focused.black, 0) << "black text on blue when focused";
+    EXPECT_EQ(focused.white, 0);
+
+    pressKeys(*backend, {VK_TAB});
+    EXPECT_EQ(GetFocus(), child(lock().超级按钮1));
+    const Ink left = inkOf(window(), lock().超级按钮2);
+    EXPECT_GT(left.white, 0) << "white text again once the focus has gone";
+    EXPECT_EQ(left.black, 0);
+    EXPECT_GT(inkOf(window(), lock().超级按钮1).black, 0);
+
+    pressKeys(*backend, {VK_SHIFT, VK_TAB});
+    ASSERT_EQ(GetFocus(), child(lock().超级按钮2));
+    pressKeys(*backend, {VK_SPACE});
+    EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "Space pressed 确定";
+    EXPECT_EQ(GetFocus(), child(lock().编辑框2)) << "and the password entry is next";
+}
+
+TEST_F(LockWindowWin32, TypingRightAfterTheWindowShowsLandsInThePasswordEntry) {
+    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
+    program->start();
+    pressKeys(*backend, {'S'});
+    for (const WORD key : {'E', 'C', 'R', 'E', 'T'}) pressKeys(*backend, {key});
+    EXPECT_EQ(lock().编辑框2.text(), "secret");
+    EXPECT_EQ(lock().编辑框1.text(), "");
+    pressKeys(*backend, {VK_RETURN});
+    EXPECT_TRUE(lock().外形框1.visible()) << "and Enter unlocks";
 }
 
 TEST_F(LockWindowWin32, EnterTypedInAnotherWindowReachesThatWindow) {

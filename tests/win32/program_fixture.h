@@ -28,8 +28,9 @@ struct ProgramEnded {
 class OfflineBackend : public Win32Backend {
 public:
     using Win32Backend::Win32Backend;
-    std::vector<std::string> httpGet(const std::vector<HttpRequest>& requests, int) override {
-        return std::vector<std::string>(requests.size());
+    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int, int, Window&,
+                                   std::function<void(Replies)>) override {
+        return Replies(requests.size());
     }
     void openAddress(const Text& address) override { opened.push_back(address); }
 

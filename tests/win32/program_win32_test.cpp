@@ -259,6 +259,8 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     ASSERT_NE(copy.window(), nullptr);
     const HWND link = copy.child("Static", {0, 296});
     ASSERT_NE(link, nullptr);
+    // Answers that miss the start-up's grace bring the link a moment later.
+    for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) Sleep(100);
     ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
 
     DWORD_PTR result = 0;

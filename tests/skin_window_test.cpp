@@ -2,25 +2,15 @@
 #include <vector>
 
 #include "skins/colour_schemes.h"
-#include "tests/lock_fixture.h"
+#include "tests/main_fixture.h"
 
 namespace inkmoss {
 namespace {
 
-class SkinWindowTest : public LockFixture {
+class SkinWindowTest : public MainFixture {
 protected:
-    void SetUp() override {
-        startAndUnlock();
-        backend->advance(4500);
-        ASSERT_TRUE(main().loaded());
-    }
-    MainWindow& main() { return program->main(); }
     SkinWindow& skin() { return program->skin(); }
     void openSkins() { backend->click(main().超级按钮_关闭7); }
-    std::optional<Text> mainNotice() {
-        if (!main().超级按钮_关闭9.visible()) return std::nullopt;
-        return main().超级按钮_关闭9.text();
-    }
     std::vector<Control*> tools() {
         MainWindow& m = main();
         return {&m.超级按钮_关闭2, &m.超级按钮_关闭3, &m.超级按钮_关闭4, &m.超级按钮_关闭5,

@@ -1,6 +1,5 @@
 #include "platform/win32/window_peer.h"
 
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/layered_procedures.h"
-#include "platform/win32/system_library.h"
 #include "platform/win32/win32_backend.h"
 
 namespace inkmoss {
@@ -23,13 +21,6 @@ constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
 constexpr char kHotKeySlot[] = "Inkmoss.HotKey";
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-
-// The shell is loaded by the first tray icon, not with the program.
-bool notifyIcon(DWORD message, NOTIFYICONDATAA& data) {
-    static const auto notify =
-        SystemLibrary("shell32.dll").function<decltype(Shell_NotifyIconA)>("Shell_NotifyIconA");
-    return notify && notify(message, &data);
-}
 
 bool contains(Rect place, Point at) {
     return at.x >= place.left && at.x < place.left + place.width && at.y >= place.top &&
@@ -283,23 +274,6 @@ Control* Win32WindowPeer::focused() const {
     return control ? &control->control() : nullptr;
 }
 
-void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
-    switch (LOWORD(mouseMessage)) {
-    case WM_LBUTTONUP:
-        window_.onTray(1);
-        break;
-    case WM_LBUTTONDBLCLK:
-        window_.onTray(2);
-        break;
-    case WM_RBUTTONUP:
-    case WM_CONTEXTMENU:
-        window_.onTray(3);
-        break;
-    default:
-        break;
-    }
-}
-
 Win32ControlPeer* Win32WindowPeer::byHandle(HWND child) const {
     const auto found =
         std::ranges::find_if(controls_, [&](const auto* c) { return c->handle() && c->handle() == child; });
@@ -405,57 +379,6 @@ bool Win32WindowPeer::registerEnterHotKey(int id, Control& receiver) {
 void Win32WindowPeer::releaseHotKey(int id) {
     if (hotKeys_.erase(id)) UnregisterHotKey(hwnd_, id);
 }
-
-bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {
-    const HICON icon = iconFromImage(image, size);
-    if (!icon) {
-        removeTrayIcon();
-        return false;
-    }
-    NOTIFYICONDATAA data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = hwnd_;
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayMessage;
-    data.hIcon = icon;
-    tip.copy(data.szTip, sizeof(data.szTip) - 1);
-    if (!notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
-        DestroyIcon(icon);
-        return false;
-    }
-    if (trayIcon_) DestroyIcon(trayIcon_);
-    trayIcon_ = icon;
-    trayShown_ = true;
-    return true;
-}
-
-void Win32WindowPeer::removeTrayIcon() {
-    if (trayShown_) {
-        NOTIFYICONDATAA data{};
-        data.cbSize = sizeof(data);
-        data.hWnd = hwnd_;
-        data.uID = kTrayIconId;
-        notifyIcon(NIM_DELETE, data);
-        trayShown_ = false;
-    }
-    if (trayIcon_) DestroyIcon(trayIcon_);
-    trayIcon_ = nullptr;
-}
-
-int Win32WindowPeer::popUpMenu(std::span<const std::string_view> items, Point at) {
-    const HMENU menu = CreatePopupMenu();
-    if (!menu) return -1;
-    UINT_PTR command = 1;
-    for (std::string_view item : items) AppendMenuA(menu, MF_STRING, command++, Text(item).c_str());
-    const int chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
-    DestroyMenu(menu);
-    return chosen - 1;
-}
-
-}  // namespace inkmoss
-
-namespace inkmoss {
 
 std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
     return inkmoss::showFileDialog(hwnd_, request);

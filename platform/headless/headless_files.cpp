@@ -1,0 +1,79 @@
+// The headless platform's files: real files below the run directory, each
+// call counted so a test can make any one of them fail.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/headless/headless_backend.h"
+
+namespace inkmoss {
+
+bool HeadlessBackend::fileCallFails() { return ++fileCalls == failFileCall; }
+
+FileRead HeadlessBackend::readFile(const Text& path) {
+    if (fileCallFails()) return {FileRead::State::Unreadable, {}};
+    std::error_code error;
+    const auto status = std::filesystem::status(hostPath(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) return {FileRead::State::Missing, {}};
+    std::ifstream in(hostPath(path), std::ios::binary);
+    if (error || std::filesystem::is_directory(status) || !in) return {FileRead::State::Unreadable, {}};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return {FileRead::State::Read, bytes.str()};
+}
+
+bool HeadlessBackend::fileExists(const Text& path) {
+    std::error_code error;
+    return !fileCallFails() && std::filesystem::exists(hostPath(path), error);
+}
+
+namespace {
+
+class HeadlessOutputFile : public OutputFile {
+public:
+    HeadlessOutputFile(HeadlessBackend& backend, std::FILE* file) : backend_(backend), file_(file) {}
+    ~HeadlessOutputFile() override {
+        if (file_) std::fclose(file_);
+    }
+    bool write(std::string_view bytes) override {
+        return !backend_.fileCallFails() && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    }
+    bool flush() override { return !backend_.fileCallFails() && std::fflush(file_) == 0; }
+    bool close() override {
+        const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+        return !backend_.fileCallFails() && closed;
+    }
+
+private:
+    HeadlessBackend& backend_;
+    std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> HeadlessBackend::createFile(const Text& path) {
+    if (fileCallFails() || path.empty()) return nullptr;
+    std::FILE* file = std::fopen(hostPath(path).c_str(), "wb");
+    if (!file) return nullptr;
+    return std::make_unique<HeadlessOutputFile>(*this, file);
+}
+
+bool HeadlessBackend::moveOver(const Text& from, const Text& to) {
+    if (fileCallFails()) return false;
+    std::error_code error;
+    std::filesystem::rename(hostPath(from), hostPath(to), error);
+    return !error;
+}
+
+bool HeadlessBackend::removeFile(const Text& path) {
+    std::error_code error;
+    return !fileCallFails() && std::filesystem::remove(hostPath(path), error);
+}
+
+bool HeadlessBackend::makeDirectory(const Text& path) {
+    std::error_code error;
+    return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);
+}
+
+}  // namespace inkmoss

@@ -1,0 +1,86 @@
+// The window's notification-area icon and its pop-up menu.
+#include "platform/win32/window_peer.h"
+
+#include <shellapi.h>
+
+#include "platform/win32/painting.h"
+#include "platform/win32/system_library.h"
+
+namespace inkmoss {
+
+namespace {
+
+// The shell is loaded by the first tray icon, not with the program.
+bool notifyIcon(DWORD message, NOTIFYICONDATAA& data) {
+    static const auto notify =
+        SystemLibrary("shell32.dll").function<decltype(Shell_NotifyIconA)>("Shell_NotifyIconA");
+    return notify && notify(message, &data);
+}
+
+}  // namespace
+
+void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
+    switch (LOWORD(mouseMessage)) {
+    case WM_LBUTTONUP:
+        window_.onTray(1);
+        break;
+    case WM_LBUTTONDBLCLK:
+        window_.onTray(2);
+        break;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+        window_.onTray(3);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {
+    const HICON icon = iconFromImage(image, size);
+    if (!icon) {
+        removeTrayIcon();
+        return false;
+    }
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = hwnd_;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kTrayMessage;
+    data.hIcon = icon;
+    tip.copy(data.szTip, sizeof(data.szTip) - 1);
+    if (!notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
+        DestroyIcon(icon);
+        return false;
+    }
+    if (trayIcon_) DestroyIcon(trayIcon_);
+    trayIcon_ = icon;
+    trayShown_ = true;
+    return true;
+}
+
+void Win32WindowPeer::removeTrayIcon() {
+    if (trayShown_) {
+        NOTIFYICONDATAA data{};
+        data.cbSize = sizeof(data);
+        data.hWnd = hwnd_;
+        data.uID = kTrayIconId;
+        notifyIcon(NIM_DELETE, data);
+        trayShown_ = false;
+    }
+    if (trayIcon_) DestroyIcon(trayIcon_);
+    trayIcon_ = nullptr;
+}
+
+int Win32WindowPeer::popUpMenu(std::span<const std::string_view> items, Point at) {
+    const HMENU menu = CreatePopupMenu();
+    if (!menu) return -1;
+    UINT_PTR command = 1;
+    for (std::string_view item : items) AppendMenuA(menu, MF_STRING, command++, Text(item).c_str());
+    const int chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    return chosen - 1;
+}
+
+}  // namespace inkmoss

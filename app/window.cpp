@@ -127,9 +127,11 @@ std::vector<Control*> Window::tabOrder() const {
         const Kind kind = control->design().kind;
         if (kind == Kind::ColourButton || kind == Kind::EditBox) order.push_back(control);
     }
+    // Reading order on the window: a nested control's own place is relative
+    // to its parent.
     std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
-        const Rect pa = a->place();
-        const Rect pb = b->place();
+        const Rect pa = a->placeInWindow();
+        const Rect pb = b->placeInWindow();
         return std::tie(pa.top, pa.left) < std::tie(pb.top, pb.left);
     });
     return order;

@@ -45,6 +45,8 @@ TEST_F(KeyboardTest, TheTabOrderOfEachWindowReadsItFromTheTopAndFromTheLeft) {
                      "超级按钮_关闭5", "超级按钮_关闭4", "超级按钮_关闭7", "超级按钮_关闭9", "超级按钮_关闭8", "编辑框2"}));
     program->load(program->about());
     EXPECT_EQ(namesOf(program->about().tabOrder()), (Names{"超级按钮_关闭"}));
+    program->load(program->skin());
+    EXPECT_EQ(namesOf(program->skin().tabOrder()), (Names{"超级按钮_关闭", "超级按钮1", "超级按钮2", "超级按钮3"}));
 }
 
 struct FirstFocus {

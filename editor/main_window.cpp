@@ -107,10 +107,16 @@ bool MainWindow::mayClose() {
 
 bool MainWindow::onShortcut(char letter) {
     // The keys do what the buttons do, through the buttons' own handlers.
-    if (letter == 'S') 超级按钮_关闭6.fire();
-    else if (letter == 'O') 超级按钮_关闭2.fire();
-    else return false;
-    return true;
+    switch (letter) {
+    case 'S':
+        超级按钮_关闭6.fire();
+        return true;
+    case 'O':
+        超级按钮_关闭2.fire();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::minimise() { setPosition(2); }
@@ -129,10 +135,6 @@ void MainWindow::exitProgram() {
 }
 
 void MainWindow::showCentred() { setPosition(1); }
-
-}  // namespace inkmoss
-
-namespace inkmoss {
 
 void MainWindow::saveRjb() { saveAs(".RJB", ui::saved_rjb); }
 

@@ -99,6 +99,22 @@ public:
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
     virtual void openAddress(const Text& address) = 0;
 
+    // Writes what an edit box shows now to `path` with replaceFile, off the
+    // user-interface thread: the platform copies the text at once and turns
+    // it into bytes on its worker, so the typing goes on meanwhile. One write
+    // runs at a time; a copy that comes while one runs waits, and a newer one
+    // replaces it. `written` gets whether the copy reached the disk, through
+    // the message loop, unless the `owner` window has gone; a copy replaced
+    // while it waited reports nothing.
+    virtual void writeInBackground(const Text& path, const Control& edit, Window& owner,
+                                   std::function<void(bool)> written) = 0;
+    // Returns once no background write runs or waits. The program's end
+    // waits the same way.
+    virtual void finishBackgroundWrites() = 0;
+    // Whether this process now owns `path` among the programs running on
+    // the machine: the first to claim it holds it until it ends.
+    virtual bool claim(const Text& path) = 0;
+
     // Posts the quit message: the message loop ends.
     virtual void quit() = 0;
     // Tears the program down at once; never returns.

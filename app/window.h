@@ -136,6 +136,9 @@ public:
     virtual void onActivated(bool /*active*/) {}
     // Asked before Esc closes the window; false keeps it.
     virtual bool mayClose() { return true; }
+    // The session ends (log-off, shutdown, restart) or the machine goes to
+    // sleep: the process may be ended once this returns.
+    virtual void onSessionEnding() {}
     // Ctrl and a letter key ('A' to 'Z') while the window is active; whether
     // the window took it.
     virtual bool onShortcut(char /*letter*/) { return false; }

@@ -12,7 +12,11 @@ namespace inkmoss {
 HeadlessBackend::HeadlessBackend(std::filesystem::path runDirectory, Size screenSize)
     : screen(screenSize), runDirectory_(std::move(runDirectory)) {}
 
-HeadlessBackend::~HeadlessBackend() = default;
+// Like a process that ends, the backend gives up what it claimed; a write
+// still under way is lost, as with a kill.
+HeadlessBackend::~HeadlessBackend() {
+    for (const Text& path : claimed_) claims->erase(path);
+}
 
 std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Window& window, Rect place) {
     return std::make_unique<HeadlessWindowPeer>(*this, window, place);
@@ -70,7 +74,15 @@ void HeadlessBackend::modal() {
     if (auto meanwhile = std::exchange(whileModal, nullptr)) meanwhile();
 }
 
-void HeadlessBackend::endProgram(int exitCode) { throw ProgramEnded{exitCode}; }
+void HeadlessBackend::quit() {
+    finishBackgroundWrites();
+    quitPosted = true;
+}
+
+void HeadlessBackend::endProgram(int exitCode) {
+    finishBackgroundWrites();
+    throw ProgramEnded{exitCode};
+}
 
 void HeadlessBackend::runPending() {
     while (!posted_.empty()) {
@@ -126,6 +138,7 @@ void HeadlessBackend::type(Control& edit, std::string_view text) {
     auto* peer = static_cast<HeadlessControlPeer*>(edit.peer());
     peer->typed = Text(text);
     peer->userTyped = true;
+    edit.fire();
 }
 
 void HeadlessBackend::click(Control& control) {
@@ -183,6 +196,7 @@ void HeadlessBackend::undo(Control& edit) {
     if (!peer->undoText) return;
     peer->typed = *std::exchange(peer->undoText, std::nullopt);
     peer->userTyped = true;
+    edit.fire();
 }
 
 void HeadlessBackend::activate(HeadlessWindowPeer* peer) {

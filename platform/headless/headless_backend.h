@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -68,7 +69,12 @@ public:
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
-    void quit() override { quitPosted = true; }
+    void writeInBackground(const Text& path, const Control& edit, Window& owner,
+                           std::function<void(bool)> written) override;
+    void finishBackgroundWrites() override;
+    bool claim(const Text& path) override;
+    // The loop ends, after the last background write.
+    void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 
     // The clock and the message loop.
@@ -87,6 +93,7 @@ public:
     // Ctrl with a letter while `window` is active.
     bool pressShortcut(Window& window, char letter);
     // Ctrl+Z in an edit box: takes back the last undoable replacement.
+    // Typing and undoing are the user's changes: the edit box reports them.
     void undo(Control& edit);
     // The user turns to another program: the active window stops being it.
     void activateOtherProgram() { activate(nullptr); }
@@ -151,6 +158,17 @@ public:
     // A file call that fails; true when this one should.
     bool fileCallFails();
 
+    // Each background write takes this long on the clock and changes the
+    // files when it ends, so a test can hold one in flight. How many began.
+    int backgroundWriteMs = 0;
+    int backgroundWrites = 0;
+    bool backgroundWriteRunning() const { return running_.has_value(); }
+
+    // The machine's named objects: what the programs running on it have
+    // claimed. Two programs a test runs at once share one set; a program
+    // that ends gives up its claims.
+    std::shared_ptr<std::set<Text>> claims = std::make_shared<std::set<Text>>();
+
 private:
     friend class HeadlessWindowPeer;
     friend class HeadlessControlPeer;
@@ -165,6 +183,12 @@ private:
         int id;
         Control* receiver;
     };
+    struct BackgroundWrite {
+        Text path;
+        Text bytes;
+        std::weak_ptr<bool> owner;
+        std::function<void(bool)> written;
+    };
 
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
@@ -173,6 +197,8 @@ private:
     void activate(HeadlessWindowPeer* peer);
     void setTimer(HeadlessControlPeer* peer, int period);
     void forget(HeadlessWindowPeer* peer);
+    void startWrite(BackgroundWrite write);
+    void endWrite();
 
     std::filesystem::path runDirectory_;
     std::int64_t now_ = 0;
@@ -183,6 +209,11 @@ private:
     std::vector<HeadlessWindowPeer*> windows_;
     HeadlessWindowPeer* active_ = nullptr;
     std::vector<HotKey> hotKeys_;
+    std::optional<BackgroundWrite> running_;
+    std::optional<BackgroundWrite> waiting_;
+    std::int64_t runningEnds_ = 0;
+    std::uint64_t writeGeneration_ = 0;  // a scheduled end of an older one is void
+    std::vector<Text> claimed_;
 };
 
 class HeadlessWindowPeer : public WindowPeer {

@@ -1,10 +1,13 @@
 // The headless platform's files: real files below the run directory, each
-// call counted so a test can make any one of them fail.
+// call counted so a test can make any one of them fail, and the background
+// writes on the virtual clock.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "app/files.h"
 #include "platform/headless/headless_backend.h"
 
 namespace inkmoss {
@@ -74,6 +77,50 @@ bool HeadlessBackend::removeFile(const Text& path) {
 bool HeadlessBackend::makeDirectory(const Text& path) {
     std::error_code error;
     return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);
+}
+
+void HeadlessBackend::writeInBackground(const Text& path, const Control& edit, Window& owner,
+                                        std::function<void(bool)> written) {
+    BackgroundWrite write{path, static_cast<const HeadlessControlPeer*>(edit.peer())->typed, peerOf(owner).alive_,
+                          std::move(written)};
+    if (running_)
+        waiting_ = std::move(write);
+    else
+        startWrite(std::move(write));
+}
+
+void HeadlessBackend::startWrite(BackgroundWrite write) {
+    ++backgroundWrites;
+    running_ = std::move(write);
+    runningEnds_ = now_ + backgroundWriteMs;
+    due_.emplace(runningEnds_, [this, generation = ++writeGeneration_] {
+        if (generation == writeGeneration_) endWrite();
+    });
+}
+
+void HeadlessBackend::endWrite() {
+    BackgroundWrite write = std::move(*std::exchange(running_, std::nullopt));
+    ++writeGeneration_;
+    const bool done = replaceFile(*this, write.path, write.bytes);
+    post([owner = write.owner, written = std::move(write.written), done] {
+        if (auto stillThere = owner.lock(); stillThere && *stillThere) written(done);
+    });
+    if (waiting_) startWrite(std::move(*std::exchange(waiting_, std::nullopt)));
+}
+
+void HeadlessBackend::finishBackgroundWrites() {
+    // The caller's thread waits; no message is handled meanwhile.
+    while (running_) {
+        now_ = std::max(now_, runningEnds_);
+        endWrite();
+    }
+}
+
+bool HeadlessBackend::claim(const Text& path) {
+    if (std::find(claimed_.begin(), claimed_.end(), path) != claimed_.end()) return true;
+    if (!claims->insert(path).second) return false;
+    claimed_.push_back(path);
+    return true;
 }
 
 }  // namespace inkmoss

@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "app/backend.h"
@@ -18,6 +19,11 @@ using namespace looks;
 namespace {
 
 const WindowDesign kDesign{"MainWindow", ui::title_main, {750, 457}};
+
+// The draft follows the note this long after the last change, and at least
+// this often while changes go on.
+constexpr int kDraftQuietMs = 2000;
+constexpr int kDraftLongestMs = 30000;
 
 constexpr Look kTool(int height) {
     return colourButton({ui::face_yahei, height, 400}, {kDarkGrey, kDeepBlue}, {kBlack, kWindowBack}, {kDarkGrey, kDeepBlue});
@@ -39,19 +45,21 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 20> rows{{
+    static const std::array<Row<MainWindow>, 22> rows{{
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
         {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText}, &M::openAbout},
         {&M::透明标签1, {"透明标签1", K::TransparentLabel, {714, 418, 38, 14}, ui::main_promote, true, kBottomText}, &M::openPromotion},
         {&M::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &M::hideNotice},
+        {&M::时钟2, {"时钟2", K::Timer, {}, "", false, {}}, &M::keepDraft},
+        {&M::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &M::keepDraft},
         {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice}, &M::hideNotice},
         {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}, &M::openSkins},
         {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
         {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, deployment::kRadioAddress, false, kHidden}},
         {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::main_music, true, kTool(12)}, &M::switchMusic},
         {&M::超级按钮_关闭6, {"超级按钮_关闭6", K::ColourButton, {14, 166, 48, 40}, ui::main_save_rjb, true, kTool(24)}, &M::saveRjb},
-        {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}},
+        {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}, &M::noteChanged},
         {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
         {&M::编辑框2, {"编辑框2", K::EditBox, {608, 415, 56, 20}, "", false, kHidden}},
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
@@ -73,7 +81,8 @@ std::span<const MainWindow::MenuItem> MainWindow::托盘() {
     return items;
 }
 
-MainWindow::MainWindow(Program& program, Siblings siblings) : Window(program, kDesign), siblings_(siblings) {
+MainWindow::MainWindow(Program& program, Siblings siblings)
+    : Window(program, kDesign), siblings_(siblings), drafts_(*this, 编辑框1) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟1);
 }
@@ -84,7 +93,41 @@ void MainWindow::onCreated() {
     lock.setVisible(false);
     setTrayIcon(kTrayTip);
     setFocus(编辑框1);
+    offerDraft();
 }
+
+// Right after the unlock, before the user can type: the question comes with
+// this window on the screen, and nothing is written over the draft while it
+// waits for an answer.
+void MainWindow::offerDraft() {
+    const std::optional<Text> draft = drafts_.claim();
+    if (!draft) return;
+    setVisible(true);
+    if (ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) != kAnswerYes) {
+        drafts_.letGo();
+        return;
+    }
+    // Undoably, so the note counts as changed: it is not saved anywhere yet.
+    编辑框1.setTextUndoably(*draft);
+    showNotice(ui::draft_restored);
+}
+
+// Typing, a paste, an undo: the user's changes only, never the program's.
+void MainWindow::noteChanged() {
+    时钟2.setPeriod(0);
+    时钟2.setPeriod(kDraftQuietMs);
+    if (时钟3.period() == 0) 时钟3.setPeriod(kDraftLongestMs);
+}
+
+void MainWindow::keepDraft() {
+    时钟2.setPeriod(0);
+    时钟3.setPeriod(0);
+    drafts_.keep();
+}
+
+// Windows may end the process as soon as this returns: the draft is on disk
+// by then.
+void MainWindow::onSessionEnding() { drafts_.keepNow(); }
 
 void MainWindow::onFacePressed() { startDrag(); }
 
@@ -102,7 +145,9 @@ void MainWindow::onTray(int kind) {
 
 bool MainWindow::mayClose() {
     if (!编辑框1.modified()) return true;
-    return ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) == kAnswerYes;
+    if (ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) != kAnswerYes) return false;
+    drafts_.letGo();
+    return true;
 }
 
 bool MainWindow::onShortcut(char letter) {
@@ -119,7 +164,10 @@ bool MainWindow::onShortcut(char letter) {
     }
 }
 
-void MainWindow::minimise() { setPosition(2); }
+void MainWindow::minimise() {
+    keepDraft();
+    setPosition(2);
+}
 
 void MainWindow::openAbout() { program().load(siblings_.about); }
 
@@ -160,6 +208,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         return;
     }
     编辑框1.clearModified();
+    drafts_.drop();
     showNotice(savedNotice);
 }
 
@@ -173,11 +222,21 @@ void MainWindow::openNote() {
         return;
     }
     编辑框2.setText(dialog.fileName);
-    const bool loaded = !编辑框2.text().empty() && loadNote(program().backend(), dialog.fileName, 编辑框1);
-    showNotice(loaded ? ui::loaded : ui::load_failed);
+    const std::optional<Text> note =
+        编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), dialog.fileName);
+    if (!note) {
+        showNotice(ui::load_failed);
+        return;
+    }
+    // Undoable, as a clear is: the text it replaces may be an evening's work.
+    if (编辑框1.modified()) drafts_.letGo();
+    编辑框1.setTextUndoably(*note);
+    编辑框1.clearModified();
+    showNotice(ui::loaded);
 }
 
 void MainWindow::clearNote() {
+    if (编辑框1.modified()) drafts_.letGo();
     // Undoable, so a slip of the mouse costs nothing.
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();

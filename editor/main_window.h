@@ -3,6 +3,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "editor/drafts.h"
 
 namespace inkmoss {
 
@@ -25,6 +26,8 @@ public:
     Control 透明标签2;
     Control 透明标签1;
     Control 时钟1;
+    Control 时钟2;
+    Control 时钟3;
     Control 超级按钮_关闭9;
     Control 超级按钮_关闭7;
     Control 超级按钮_关闭4;
@@ -46,6 +49,7 @@ public:
     void onTray(int kind) override;
     bool mayClose() override;
     bool onShortcut(char letter) override;
+    void onSessionEnding() override;
 
     struct MenuItem {
         std::string_view text;
@@ -62,6 +66,9 @@ private:
     void openPromotion();
     void exitProgram();
     void showCentred();
+    void offerDraft();
+    void noteChanged();
+    void keepDraft();
     void openNote();
     void clearNote();
     void saveRjb();
@@ -72,6 +79,7 @@ private:
     void switchMusic();
 
     Siblings siblings_;
+    Drafts drafts_;
 };
 
 }  // namespace inkmoss

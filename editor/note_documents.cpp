@@ -25,11 +25,10 @@ Text withExtension(std::string_view name, std::string_view extension) {
 
 std::string_view noteText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-bool loadNote(Backend& backend, const Text& path, Control& edit) {
+std::optional<Text> readNote(Backend& backend, const Text& path) {
     const FileRead read = backend.readFile(path);
-    if (!read.ok()) return false;
-    edit.setText(noteText(read.bytes));
-    return true;
+    if (!read.ok()) return std::nullopt;
+    return Text(noteText(read.bytes));
 }
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "app/types.h"
@@ -17,9 +18,8 @@ Text withExtension(std::string_view name, std::string_view extension);
 // A note document's text: its bytes up to the first zero byte, unconverted.
 std::string_view noteText(std::string_view bytes);
 
-// Puts the document at `path` into the edit box; false, with the box
-// untouched, when it cannot be read.
-bool loadNote(Backend& backend, const Text& path, Control& edit);
+// The text of the document at `path`; nothing when it cannot be read.
+std::optional<Text> readNote(Backend& backend, const Text& path);
 // Writes the edit box's text to `path` exactly, safely (files.h).
 bool storeNote(Backend& backend, const Text& path, const Control& edit);
 

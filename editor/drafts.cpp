@@ -58,6 +58,11 @@ void Drafts::drop() {
 
 void Drafts::letGo() {
     if (!owned_) return;
+    // An emptied note sets nothing aside: the older 草稿.old may hold words.
+    if (note_.modified() && note_.text().empty()) {
+        drop();
+        return;
+    }
     keepNow();
     if (onDisk_) backend().moveOver(path(ui::draft_file), path(ui::draft_old_file));
     onDisk_ = false;

@@ -193,6 +193,18 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
     }
 }
 
+TEST_F(DraftTest, AnEmptiedNoteLetGoLeavesTheOlderDraftAside) {
+    putFile(ui::draft_old_file, "an older one");
+    backend->type(note(), "words");
+    backend->advance(2000);
+    backend->type(note(), "");
+    backend->answers = {kAnswerYes};
+    backend->pressEscape(main());
+    EXPECT_FALSE(main().loaded());
+    EXPECT_EQ(oldDraft(), "an older one");
+    EXPECT_EQ(draft(), std::nullopt);
+}
+
 TEST_F(DraftTest, AClearOrOpenOfUnchangedTextTouchesNoDraft) {
     putFile(ui::draft_old_file, "an older one");
     putFile("\\a.rjb", "document");

@@ -5,7 +5,6 @@
 #include "app/program.h"
 #include "app/ui_texts.h"
 #include "app/window.h"
-#include "editor/note_documents.h"
 
 namespace inkmoss {
 
@@ -25,9 +24,9 @@ std::optional<Text> Drafts::claim() {
     owned_ = true;
     if (!read.ok()) return std::nullopt;
     onDisk_ = true;
-    Text text(noteText(read.bytes));
-    if (text.empty()) return std::nullopt;
-    return text;
+    // The text area's own bytes, as the last run wrote them: nothing to decode.
+    if (read.bytes.empty()) return std::nullopt;
+    return read.bytes;
 }
 
 void Drafts::keep() {

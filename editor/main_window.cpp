@@ -222,7 +222,7 @@ void MainWindow::openNote() {
         return;
     }
     编辑框2.setText(dialog.fileName);
-    const std::optional<Text> note =
+    const std::optional<NoteText> note =
         编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), dialog.fileName);
     if (!note) {
         showNotice(ui::load_failed);
@@ -230,9 +230,9 @@ void MainWindow::openNote() {
     }
     // Undoable, as a clear is: the text it replaces may be an evening's work.
     if (编辑框1.modified()) drafts_.letGo();
-    编辑框1.setTextUndoably(*note);
+    编辑框1.setTextUndoably(note->text);
     编辑框1.clearModified();
-    showNotice(ui::loaded);
+    showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
 }
 
 void MainWindow::clearNote() {

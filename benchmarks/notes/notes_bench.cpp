@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         std::vector<double> open, rawOpened, save, rawSaved;
         // Taking turns, so a drift of the machine touches both sides alike.
         for (int round = 0; round < rounds; ++round) {
-            open.push_back(millisecondsOf([&] { area.setTextUndoably(*inkmoss::readNote(backend, source)); }));
+            open.push_back(millisecondsOf([&] { area.setTextUndoably(inkmoss::readNote(backend, source)->text); }));
             rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, source); }));
             save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area); }));
             rawSaved.push_back(millisecondsOf([&] { rawSave(edit, target); }));

@@ -143,8 +143,15 @@ void Win32ControlPeer::applyLook() {
 
 void Win32ControlPeer::replaceUndoably(const Text& text) {
     const std::wstring units = wide(text);
+    writing_ = true;
     SendMessageW(hwnd_, EM_SETSEL, 0, -1);
     SendMessageW(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(units.c_str()));
+    writing_ = false;
+}
+
+void Win32ControlPeer::textChanged() {
+    // The program's own writes are no change by the user.
+    if (!writing_) control_.fire();
 }
 
 void Win32ControlPeer::redraw() {
@@ -163,7 +170,9 @@ void Win32ControlPeer::changed(Change what) {
         }
         // An edit box clears its modified flag here: the program's own
         // write is no change by the user.
+        writing_ = true;
         SetWindowTextW(hwnd_, wide(control_.storedText()).c_str());
+        writing_ = false;
         redraw();
         break;
     case Change::UndoableText:
@@ -194,9 +203,14 @@ void Win32ControlPeer::changed(Change what) {
 
 Text Win32ControlPeer::typedText() const {
     if (!hwnd_ || control_.design().kind != Kind::EditBox) return control_.storedText();
+    return narrow(shownText());
+}
+
+std::wstring Win32ControlPeer::shownText() const {
+    if (!hwnd_) return wide(control_.storedText());
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
-    return narrow(text);
+    return text;
 }
 
 void Win32ControlPeer::setTimer(int periodMs) {

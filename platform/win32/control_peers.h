@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "app/control.h"
 
@@ -41,6 +42,10 @@ public:
     // A web browser box's view; null for other kinds and when the system
     // has no web view.
     WebView* webView() const { return webView_.get(); }
+    // What an edit box shows, as the system holds it.
+    std::wstring shownText() const;
+    // The edit box reports that its text changed.
+    void textChanged();
 
 private:
     static LRESULT CALLBACK hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,6 +61,7 @@ private:
     HWND hwnd_ = nullptr;
     Rect shownArea_;  // where a windowless control was last painted
     bool hot_ = false;
+    bool writing_ = false;  // the program writes the edit box's text
     std::unique_ptr<WebView> webView_;
 };
 

@@ -4,6 +4,9 @@
 #include "platform/win32/win32_backend.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // After a restart for updates Windows starts the program again, at its
+    // lock window; the draft is offered after the unlock.
+    RegisterApplicationRestart(nullptr, 0);
     inkmoss::Win32Backend backend;
     inkmoss::Inkmoss program(backend);
     program.start();

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "app/run_directory.h"
@@ -55,12 +56,32 @@ private:
     FileHandle file_;
 };
 
+// The name of the mutex that stands for a file: from its full path, the same
+// however the path's letters are cased, and hashed, as a long path would not
+// fit the length a name may have. Global, so a copy run by another user of
+// the machine from the same folder sees it too.
+std::wstring claimName(const Text& path) {
+    std::wstring full = filePath(path);
+    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const wchar_t unit : full) {
+        hash ^= static_cast<std::uint16_t>(unit);
+        hash *= 1099511628211ull;
+    }
+    std::wstring name = L"Global\\Inkmoss.";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
+    return name;
+}
+
 }  // namespace
 
 Win32Backend::Win32Backend(std::optional<Text> runDirectory)
     : runDirectory_(std::move(runDirectory)), windowClass_(Win32WindowPeer::registerClass()) {}
 
 Win32Backend::~Win32Backend() {
+    // The worker writes through this backend's file calls.
+    writer_.finish();
+    for (const auto& [name, mutex] : claims_) CloseHandle(mutex);
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
@@ -170,12 +191,34 @@ void Win32Backend::openAddress(const Text& address) {
     if (execute) execute(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
+                                     std::function<void(bool)> written) {
+    static_cast<Win32WindowPeer*>(owner.peer())->writeInBackground(writer_, path, edit, std::move(written));
+}
+
+void Win32Backend::finishBackgroundWrites() { writer_.finish(); }
+
+bool Win32Backend::claim(const Text& path) {
+    const std::wstring name = claimName(path);
+    if (claims_.contains(name)) return true;
+    // Without a handle, another user's copy holds it and keeps it from us.
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    claims_[name] = mutex;
+    return true;
+}
+
 void Win32Backend::quit() { PostQuitMessage(0); }
 
 void Win32Backend::endProgram(int exitCode) {
     // Icons of a process that is gone would stay in the notification area
     // until the mouse passes over them.
     for (Win32WindowPeer* window : windows_) window->removeTrayIcon();
+    writer_.finish();
     if (endHook) endHook(exitCode);
     ExitProcess(static_cast<UINT>(exitCode));
 }
@@ -208,6 +251,7 @@ int Win32Backend::messageLoop() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    writer_.finish();
     return static_cast<int>(msg.wParam);
 }
 

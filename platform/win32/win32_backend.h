@@ -2,10 +2,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/backend.h"
+#include "platform/win32/background_writer.h"
 #include "platform/win32/painting.h"
 
 namespace inkmoss {
@@ -41,6 +44,11 @@ public:
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void openAddress(const Text& address) override;
+    void writeInBackground(const Text& path, const Control& edit, Window& owner,
+                           std::function<void(bool)> written) override;
+    void finishBackgroundWrites() override;
+    // A named mutex derived from the file's full path, held until the end.
+    bool claim(const Text& path) override;
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 
@@ -65,6 +73,8 @@ private:
     Gdi gdi_;
     ATOM windowClass_ = 0;
     std::vector<Win32WindowPeer*> windows_;
+    std::map<std::wstring, HANDLE> claims_;  // by name
+    BackgroundWriter writer_{*this};
 };
 
 }  // namespace inkmoss

@@ -125,10 +125,11 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
         return controlColour(message, wParam, lParam);
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
-            if (Win32ControlPeer* control = byHandle(reinterpret_cast<HWND>(lParam));
-                control && control->control().design().kind == Kind::ColourButton)
-                control->control().fire();
+        if (Win32ControlPeer* control = byHandle(reinterpret_cast<HWND>(lParam))) {
+            const Kind kind = control->control().design().kind;
+            if (HIWORD(wParam) == BN_CLICKED && kind == Kind::ColourButton) control->control().fire();
+            if (HIWORD(wParam) == EN_CHANGE && kind == Kind::EditBox) control->textChanged();
+        }
         return 0;
     case WM_LBUTTONDOWN:
         leftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -152,6 +153,13 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kLookupMessage:
         lookupSettled(wParam);
         return 0;
+    case kWrittenMessage:
+        writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+    case WM_POWERBROADCAST:
+        return sessionMessage(message, wParam);
     case kDestroyMessage:
         window_.program().finishDestroy(window_);
         return 0;

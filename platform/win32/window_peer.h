@@ -9,6 +9,7 @@
 
 #include "app/backend.h"
 #include "app/window.h"
+#include "platform/win32/background_writer.h"
 #include "platform/win32/http.h"
 
 namespace inkmoss {
@@ -23,6 +24,10 @@ inline constexpr wchar_t kWindowClassName[] = L"InkmossForm";
 // Tab reached the message loop for one of the program's windows; wParam is
 // whether Shift was down.
 inline constexpr UINT kTabMessage = WM_APP + 3;
+
+// A background write the window handed over has ended; wParam is its number,
+// lParam its BackgroundWriter::Outcome.
+inline constexpr UINT kWrittenMessage = WM_APP + 4;
 
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
@@ -69,6 +74,10 @@ public:
     // Backend::httpGet, the late replies coming as a message to this window.
     std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
                                             int deadlineMs, std::function<void(Backend::Replies)> late);
+    // Backend::writeInBackground: the edit box's text goes to `writer`, and
+    // the report comes back as a message to this window.
+    void writeInBackground(BackgroundWriter& writer, const Text& path, const Control& edit,
+                           std::function<void(bool)> written);
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
@@ -97,6 +106,9 @@ private:
     void trayEvent(LPARAM mouseMessage);
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     void lookupSettled(UINT_PTR id);
+    void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
+    // The end of the session and the machine's sleep.
+    LRESULT sessionMessage(UINT message, WPARAM wParam);
     void activated(WPARAM how);
     bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
@@ -122,6 +134,8 @@ private:
     };
     std::map<UINT_PTR, Lookup> lookups_;  // those that went on behind the window
     UINT_PTR nextLookup_ = 1;
+    std::map<UINT_PTR, std::function<void(bool)>> writes_;  // handed to the writer, not yet reported
+    UINT_PTR nextWrite_ = 1;
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

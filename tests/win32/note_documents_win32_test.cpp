@@ -161,6 +161,42 @@ TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {
     EXPECT_NE(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0) << "the restored note counts as a change";
 }
 
+TEST_F(NotesWin32, AnOpenOverChangedTextSetsItAsideAndControlZBringsItBack) {
+    writeBytes(dir + "\\other.rjb", "other");
+    openMain();
+    type(main().编辑框1, L"mine");
+    ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\other.rjb").seen);
+    EXPECT_EQ(main().编辑框1.text(), "other");
+    EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "an opened document is no change";
+    EXPECT_EQ(backend->readFile(dir + Text(ui::draft_old_file)).bytes, "mine");
+    type(main().编辑框1, L"\x1A");  // Ctrl+Z as the keyboard delivers it
+    EXPECT_EQ(main().编辑框1.text(), "mine");
+    EXPECT_NE(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "the note is back: Esc asks again";
+    EXPECT_TRUE(pumpUntil([&] { return backend->readFile(dir + Text(ui::draft_file)).bytes == "mine"; }, 6000))
+        << "and it is kept again";
+}
+
+TEST_F(NotesWin32, AfterASaveTheNextStartOffersNothing) {
+    openMain();
+    type(main().编辑框1, L"kept");
+    const Text draft = dir + Text(ui::draft_file);
+    ASSERT_TRUE(pumpUntil([&] { return backend->readFile(draft).ok(); }, 6000));
+    ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭6, dir + "\\kept").seen);
+    EXPECT_EQ(backend->readFile(draft).state, FileRead::State::Missing);
+
+    // The next run, from the same folder; the window class goes with the
+    // backend, so the old one goes first.
+    program.reset();
+    backend.reset();
+    backend = std::make_unique<OfflineBackend>(dir);
+    backend->endHook = [](int code) { throw ProgramEnded{code}; };
+    program = std::make_unique<Inkmoss>(*backend);
+    WhenShown question("#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
+    openMain();
+    EXPECT_FALSE(question.seen());
+    EXPECT_EQ(main().编辑框1.text(), "");
+}
+
 TEST_F(NotesWin32, ControlSSavesThroughTheMessageLoop) {
     openMain();
     type(main().编辑框1, L"quick");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/deployment.h"
 #include "app/ui_texts.h"
 #include "tests/win32/program_fixture.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
@@ -74,15 +76,35 @@ std::wstring environmentWithProxy(int port) {
     return block;
 }
 
-// Whether a message-box dialog of `process` is up; if so it is answered OK.
-BOOL CALLBACK answerBoxOf(HWND hwnd, LPARAM process) {
+// Whether `hwnd` is a message box of `process` on the screen.
+bool isBoxOf(HWND hwnd, DWORD process) {
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
     char className[16] = {};
     GetClassNameA(hwnd, className, sizeof(className));
-    if (owner == static_cast<DWORD>(process) && std::string_view(className) == "#32770" && IsWindowVisible(hwnd))
-        PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    return owner == process && std::string_view(className) == "#32770" && IsWindowVisible(hwnd);
+}
+
+// Whether a message-box dialog of `process` is up; if so it is answered OK.
+BOOL CALLBACK answerBoxOf(HWND hwnd, LPARAM process) {
+    if (isBoxOf(hwnd, static_cast<DWORD>(process))) PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
     return TRUE;
+}
+
+// The text of a window of another process: asked of the window itself, as
+// GetWindowText would not ask a control of another process.
+std::wstring shownText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// Asks `done` every 100 ms until it holds or `ms` have passed; whether it came to hold.
+bool waitFor(const std::function<bool()>& done, DWORD ms) {
+    for (const ULONGLONG deadline = GetTickCount64() + ms; !done(); Sleep(100))
+        if (GetTickCount64() >= deadline) return false;
+    return true;
 }
 
 // A copy of the program running from `folder`, found by its lock window.
@@ -92,7 +114,10 @@ public:
     // on the way is answered at once.
     explicit RunningCopy(const std::string& folder, int proxyPort = kClosedPort) {
         const std::string exe = folder + "\\Inkmoss.exe";
-        if (!CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE)) return;
+        // A second copy runs the file the first one runs.
+        if (GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            !CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE))
+            return;
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
         std::wstring environment = environmentWithProxy(proxyPort);
@@ -103,11 +128,7 @@ public:
         for (int tries = 0; tries < 200 && !window_; ++tries) {
             Sleep(100);
             EnumWindows(answerBoxOf, static_cast<LPARAM>(process_.dwProcessId));
-            EnumWindows(
-                [](HWND hwnd, LPARAM self) -> BOOL {
-                    return static_cast<RunningCopy*>(reinterpret_cast<void*>(self))->adopt(hwnd);
-                },
-                reinterpret_cast<LPARAM>(this));
+            adopt(ui::title_lock);
         }
     }
     ~RunningCopy() {
@@ -121,6 +142,35 @@ public:
     RunningCopy& operator=(const RunningCopy&) = delete;
 
     HWND window() const { return window_; }
+
+    // Types `password` into the lock window and opens it; once the main
+    // window is on the screen, `window` and `child` mean it. Whether it came.
+    bool unlock(std::wstring_view password) {
+        for (const wchar_t c : password) SendMessageW(child("Edit", {210, 203}), WM_CHAR, c, 1);
+        SendMessageA(button(ui::lock_open), BM_CLICK, 0, 0);
+        window_ = nullptr;
+        return waitFor([&] { return adopt(ui::title_main); }, 10000);
+    }
+
+    // A message box of the copy's that is on the screen; null for none.
+    HWND box() const {
+        std::pair<DWORD, HWND> search{process_.dwProcessId, nullptr};
+        EnumWindows(
+            [](HWND hwnd, LPARAM into) -> BOOL {
+                auto& [process, found] = *reinterpret_cast<std::pair<DWORD, HWND>*>(into);
+                if (!isBoxOf(hwnd, process)) return TRUE;
+                found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.second;
+    }
+
+    // Ends the copy as a kill does: no message, no word to the program.
+    void kill() {
+        TerminateProcess(process_.hProcess, 9);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+    }
 
     // The child window of `className` whose top left corner lies at `at`
     // (client coordinates) or, given `text`, whose text it is.
@@ -167,18 +217,31 @@ public:
     }
 
 private:
-    BOOL adopt(HWND hwnd) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        char className[64] = {};
-        GetClassNameA(hwnd, className, sizeof(className));
-        char title[64] = {};
-        GetWindowTextA(hwnd, title, sizeof(title));
-        if (owner != process_.dwProcessId || std::string_view(className) != "InkmossForm" ||
-            std::string_view(title) != ui::title_lock || !IsWindowVisible(hwnd))
-            return TRUE;
-        window_ = hwnd;
-        return FALSE;
+    // Takes the copy's window of `title` that is on the screen, if there is one.
+    bool adopt(std::string_view title) {
+        struct Search {
+            DWORD process;
+            std::string_view title;
+            HWND found = nullptr;
+        } search{process_.dwProcessId, title};
+        EnumWindows(
+            [](HWND hwnd, LPARAM into) -> BOOL {
+                auto& search = *reinterpret_cast<Search*>(into);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                char className[64] = {};
+                GetClassNameA(hwnd, className, sizeof(className));
+                char title[64] = {};
+                GetWindowTextA(hwnd, title, sizeof(title));
+                if (owner != search.process || std::string_view(className) != "InkmossForm" ||
+                    std::string_view(title) != search.title || !IsWindowVisible(hwnd))
+                    return TRUE;
+                search.found = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found) window_ = search.found;
+        return search.found != nullptr;
     }
 
     PROCESS_INFORMATION process_{};
@@ -199,6 +262,14 @@ protected:
 
     std::string settingsFolder() const { return folder + std::string(ui::settings_folder); }
     std::string passwordFile() const { return folder + std::string(ui::password_file); }
+    std::string draftFile() const {
+        std::string path = folder;
+        return path.append(ui::draft_file);
+    }
+    void storePassword() const {
+        CreateDirectoryA(settingsFolder().c_str(), nullptr);
+        std::ofstream(passwordFile().c_str(), std::ios::binary) << "[ZH]\r\nMM=pw\r\n";
+    }
 
     // Characters sent one by one, as the keyboard would give them.
     static void type(HWND edit, std::wstring_view text) {
@@ -273,6 +344,59 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
 
     PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEveryCharacter) {
+    storePassword();
+    std::wstring typed;
+    {
+        RunningCopy copy(folder);
+        ASSERT_NE(copy.window(), nullptr);
+        ASSERT_TRUE(copy.unlock(L"pw"));
+        const HWND note = copy.child("Edit", {72, 64});
+        ASSERT_NE(note, nullptr);
+        type(note, L"今天下雨了\r明天见 😀 𠮷");
+        typed = shownText(note);
+        ASSERT_TRUE(waitFor([&] { return fileBytes(draftFile()) == narrow(typed); }, 8000)) << "kept within seconds";
+        copy.kill();
+    }
+
+    RunningCopy again(folder);
+    ASSERT_NE(again.window(), nullptr);
+    Sleep(1000);
+    EXPECT_EQ(again.box(), nullptr) << "nothing of the diary shows before the password";
+    ASSERT_TRUE(again.unlock(L"pw"));
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = again.box()) != nullptr; }, 5000));
+    EXPECT_EQ(GetWindow(question, GW_OWNER), again.window()) << "the main window owns it";
+    EXPECT_EQ(shownText(question), L"信息：");
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    const HWND note = again.child("Edit", {72, 64});
+    EXPECT_TRUE(waitFor([&] { return shownText(note) == typed; }, 5000));
+    EXPECT_NE(SendMessageW(note, EM_GETMODIFY, 0, 0), 0) << "a restored note is not saved anywhere";
+}
+
+TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDraft) {
+    storePassword();
+    std::ofstream(draftFile().c_str(), std::ios::binary) << "left from before";
+    RunningCopy first(folder);
+    ASSERT_TRUE(first.unlock(L"pw"));
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = first.box()) != nullptr; }, 5000));
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(waitFor([&] { return shownText(first.child("Edit", {72, 64})) == L"left from before"; }, 5000));
+
+    RunningCopy second(folder);
+    ASSERT_NE(second.window(), nullptr);
+    ASSERT_TRUE(second.unlock(L"pw"));
+    EXPECT_FALSE(waitFor([&] { return second.box() != nullptr; }, 2000));
+    const HWND note = second.child("Edit", {72, 64});
+    EXPECT_EQ(shownText(note), L"");
+    type(note, L"second");
+    const HWND notice = second.child("Button", {282, 360});
+    EXPECT_TRUE(waitFor([&] { return IsWindowVisible(notice) && shownText(notice) == L"草稿无法保存"; }, 6000))
+        << "its own text is not kept, and it says so";
+    EXPECT_EQ(fileBytes(draftFile()), "left from before");
 }
 
 }  // namespace

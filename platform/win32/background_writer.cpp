@@ -1,0 +1,55 @@
+#include "platform/win32/background_writer.h"
+
+#include <utility>
+
+#include "app/files.h"
+#include "platform/win32/system_text.h"
+
+namespace inkmoss {
+
+BackgroundWriter::BackgroundWriter(Backend& files) : files_(files) {}
+
+BackgroundWriter::~BackgroundWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundWriter::write(Job job) {
+    std::optional<Job> replaced;
+    {
+        std::lock_guard lock(mutex_);
+        replaced = std::exchange(waiting_, std::move(job));
+        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+    }
+    changed_.notify_all();
+    if (replaced) replaced->ended(Outcome::Replaced);
+}
+
+void BackgroundWriter::finish() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !running_ && !waiting_; });
+}
+
+void BackgroundWriter::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // What waits is written before the worker stops: the end of the
+        // program must not lose the last copy handed over.
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) return;
+        Job job = std::move(*std::exchange(waiting_, std::nullopt));
+        running_ = true;
+        lock.unlock();
+        const bool written = replaceFile(files_, job.path, narrow(job.text));
+        job.ended(written ? Outcome::Written : Outcome::Failed);
+        lock.lock();
+        running_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace inkmoss

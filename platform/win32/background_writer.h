@@ -1,0 +1,55 @@
+#pragma once
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/types.h"
+
+namespace inkmoss {
+
+class Backend;
+
+// The program's one worker for writes in the background. The user-interface
+// thread hands over a copy of the text as the edit box holds it (UTF-16); the
+// worker turns it into the core's bytes and writes it with replaceFile, so
+// neither the encoding nor the disk ever holds up the typing. One write runs
+// at a time; a newer copy replaces one still waiting.
+class BackgroundWriter {
+public:
+    enum class Outcome { Written, Failed, Replaced };
+    struct Job {
+        Text path;
+        std::wstring text;
+        // Called on the worker once the job has ended, or on the caller's
+        // thread when a newer job replaced it before it began.
+        std::function<void(Outcome)> ended;
+    };
+
+    // The files are written through `files`' plain file calls.
+    explicit BackgroundWriter(Backend& files);
+    // Finishes what runs and waits.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    void write(Job job);
+    // Returns once no job runs or waits.
+    void finish();
+
+private:
+    void work();
+
+    Backend& files_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Job> waiting_;
+    bool running_ = false;
+    bool stopping_ = false;
+    // Started with the first job: a run that never writes needs no thread.
+    std::thread thread_;
+};
+
+}  // namespace inkmoss

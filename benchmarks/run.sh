@@ -10,7 +10,8 @@
 # once by the launcher. The cases take turns, round by round, so a drift of
 # the machine touches them all alike. Prints figures, judges nothing; not part
 # of the tests. Last, large notes are opened and saved through the program and
-# through the bare system calls (benchmarks/notes/notes_bench.cpp).
+# through the bare system calls (benchmarks/notes/notes_bench.cpp), and typed
+# into while drafts of them are written (benchmarks/drafts/typing_bench.cpp).
 #
 #   benchmarks/run.sh [rounds [program.exe ...]]
 #
@@ -206,4 +207,14 @@ if [ -f "$notes_bench" ]; then
   wine "$notes_bench" "$rounds" | tr -d '\r'
 else
   echo "$notes_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
+fi
+
+# Typing into large notes while their drafts are written, against the same
+# typing with drafts off: keystroke-to-paint latency.
+typing_bench=build/mingw/typing_bench.exe
+echo
+if [ -f "$typing_bench" ]; then
+  wine "$typing_bench" | tr -d '\r'
+else
+  echo "$typing_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
 fi

@@ -23,10 +23,22 @@ void BackgroundWriter::write(Job job) {
     {
         std::lock_guard lock(mutex_);
         replaced = std::exchange(waiting_, std::move(job));
+        if (replaced) keep(std::move(replaced->text));
         if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
     }
     changed_.notify_all();
     if (replaced) replaced->ended(Outcome::Replaced);
+}
+
+std::wstring BackgroundWriter::spare() {
+    std::lock_guard lock(mutex_);
+    return std::move(spare_);
+}
+
+void BackgroundWriter::keep(std::wstring text) {
+    if (text.capacity() <= spare_.capacity()) return;
+    text.clear();
+    spare_ = std::move(text);
 }
 
 void BackgroundWriter::finish() {
@@ -47,6 +59,7 @@ void BackgroundWriter::work() {
         const bool written = replaceFile(files_, job.path, narrow(job.text));
         job.ended(written ? Outcome::Written : Outcome::Failed);
         lock.lock();
+        keep(std::move(job.text));
         running_ = false;
         changed_.notify_all();
     }

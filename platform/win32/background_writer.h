@@ -38,14 +38,22 @@ public:
     void write(Job job);
     // Returns once no job runs or waits.
     void finish();
+    // An empty text holding the memory of one the worker is done with.
+    // Copying a large note into memory the program already has costs a
+    // fraction of fresh memory, which the system hands out page by page and
+    // takes back with every thread of the process waiting.
+    std::wstring spare();
 
 private:
     void work();
+    // Keeps the larger of `text`'s memory and the spare's; under the lock.
+    void keep(std::wstring text);
 
     Backend& files_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> waiting_;
+    std::wstring spare_;
     bool running_ = false;
     bool stopping_ = false;
     // Started with the first job: a run that never writes needs no thread.

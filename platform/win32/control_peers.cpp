@@ -207,10 +207,18 @@ Text Win32ControlPeer::typedText() const {
 }
 
 std::wstring Win32ControlPeer::shownText() const {
-    if (!hwnd_) return wide(control_.storedText());
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+    std::wstring text;
+    copyShownText(text);
     return text;
+}
+
+void Win32ControlPeer::copyShownText(std::wstring& into) const {
+    if (!hwnd_) {
+        into = wide(control_.storedText());
+        return;
+    }
+    into.resize(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1);
+    into.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, into.data(), static_cast<int>(into.size()))));
 }
 
 void Win32ControlPeer::setTimer(int periodMs) {

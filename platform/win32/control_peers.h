@@ -42,8 +42,10 @@ public:
     // A web browser box's view; null for other kinds and when the system
     // has no web view.
     WebView* webView() const { return webView_.get(); }
-    // What an edit box shows, as the system holds it.
+    // What an edit box shows, as the system holds it; copied into `into`,
+    // whose memory is used when it is large enough.
     std::wstring shownText() const;
+    void copyShownText(std::wstring& into) const;
     // The edit box reports that its text changed.
     void textChanged();
 

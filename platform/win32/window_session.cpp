@@ -20,9 +20,10 @@ void Win32WindowPeer::writeInBackground(BackgroundWriter& writer, const Text& pa
                                         std::function<void(bool)> written) {
     const UINT_PTR id = nextWrite_++;
     writes_[id] = std::move(written);
+    std::wstring text = writer.spare();
+    static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
     // A window that is gone by then no longer takes the message.
-    writer.write({path, static_cast<const Win32ControlPeer*>(edit.peer())->shownText(),
-                  [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
+    writer.write({path, std::move(text), [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
                       PostMessageW(hwnd, kWrittenMessage, id, static_cast<LPARAM>(outcome));
                   }});
 }

@@ -99,7 +99,7 @@ TEST_F(NotesWin32, OpenStartsInTheNotesFolderAndStopsAtTheFirstZeroByte) {
     ASSERT_TRUE(dialog.seen());
     EXPECT_EQ(main().编辑框1.text(), "line\r\n\xC8\xD5");
     EXPECT_EQ(main().编辑框2.text(), path);
-    EXPECT_EQ(notice(), ui::loaded);
+    EXPECT_EQ(notice(), ui::loaded_up_to_zero) << "a cut document is not reported as loaded";
     EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0);
 }
 
@@ -126,6 +126,7 @@ TEST_F(NotesWin32, AMegabyteNoteIsPastedTypedSavedAndOpenedWhole) {
     ASSERT_EQ(main().编辑框1.text(), "");
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\big.TXT").seen);
     EXPECT_EQ(main().编辑框1.text(), expected);
+    EXPECT_EQ(notice(), ui::loaded);
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭6, dir + "\\again").seen);
     EXPECT_EQ(fileBytes(dir + "\\again.RJB"), expected);
 }

@@ -118,6 +118,32 @@ public:
 
     bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
 
+    // A visible window of the program's class that the copy shows with
+    // `title`, waited for up to `ms`; null when none came.
+    HWND windowTitled(std::string_view title, DWORD ms) const {
+        struct Search {
+            DWORD process;
+            std::string_view title;
+            HWND found = nullptr;
+        } search{process_.dwProcessId, title};
+        for (DWORD waited = 0; waited <= ms && !search.found; waited += 100) {
+            EnumWindows(
+                [](HWND hwnd, LPARAM into) -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(into);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(hwnd, &owner);
+                    if (owner != s.process || !hasClass(hwnd, kWindowClassName) || !IsWindowVisible(hwnd) ||
+                        windowText(hwnd) != s.title)
+                        return TRUE;
+                    s.found = hwnd;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(100);
+        }
+        return search.found;
+    }
+
     // The processes the copy has started.
     std::vector<DWORD> children() const {
         std::vector<DWORD> found;
@@ -240,6 +266,28 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     EXPECT_EQ(copy.children(), std::vector<DWORD>{}) << "nothing was launched";
 
     PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
+    // "한국어 😀": no character of it is in any ANSI code page.
+    const Text unusual = folder + "\\\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 \x94\x39\xFC\x36";
+    makeFolder(unusual);
+    makeFolder(unusual + std::string(ui::settings_folder));
+    writeFile(unusual + std::string(ui::password_file), "[ZH]\r\nMM=pw\r\n");
+
+    RunningCopy copy(unusual);
+    ASSERT_NE(copy.window(), nullptr) << "the lock window of the copy";
+    const HWND password = copy.child(L"Edit", {210, 203});
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(IsWindowVisible(copy.child(L"Edit", {403, 186}))) << "the stored password was found";
+    type(password, L"pw");
+    SendMessageW(copy.button(ui::lock_open), BM_CLICK, 0, 0);
+    const HWND main = copy.windowTitled(ui::title_main, 15000);
+    ASSERT_NE(main, nullptr) << "unlocked: the main window came";
+    EXPECT_EQ(fileBytes(unusual + std::string(ui::name_file)), "[IMYHM]\r\nYHM=\r\n") << "the name is written back there";
+
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 

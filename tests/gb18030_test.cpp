@@ -284,11 +284,11 @@ TEST(Gb18030, CharacterLengthNeverRunsPastTheEnd) {
         {"two-byte character", "\xB0\xA1", 0, 2},
         {"two-byte character with an ASCII trail", "\x81\x40", 0, 2},
         {"lead byte at the end", "a\x81", 1, 1},
-        {"lead and a byte that is no trail", "\x81\x7F", 0, 1},
+        {"lead takes any next byte, as Windows walks", "\x81\x7F", 0, 2},
         {"four-byte character at the end", "a\x95\x34\xB2\x35", 1, 4},
-        {"four-byte character cut short", "\x95\x34\xB2", 0, 1},
-        {"lead and a digit but no more", "\x95\x34", 0, 1},
-        {"lead, digit, digit", "\x95\x34\x34\x35", 0, 1},
+        {"four-byte character cut short", "\x95\x34\xB2", 0, 2},
+        {"lead and a digit but no more", "\x95\x34", 0, 2},
+        {"lead, digit, digit", "\x95\x34\x34\x35", 0, 2},
         {"trail byte at the end", "\xB0\xA1", 1, 1},
     };
     for (const Case& c : cases) {

@@ -258,6 +258,14 @@ public:
         return assembly->lpAssemblyEncodedAssemblyIdentity;
     }
 
+    // A setting of the manifest's windowsSettings, empty when it has none.
+    std::wstring setting(const wchar_t* space, const wchar_t* name) const {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context_, space, name, value, std::size(value), &written)) return {};
+        return value;
+    }
+
 private:
     HANDLE context_;
 };
@@ -294,6 +302,12 @@ TEST_F(PackagedProgram, ManifestAsksForCommonControlsSixTheUsersOwnRightsAndWind
                            L"{1F676C76-80E1-4239-95BB-83D0F6D0DA78}",  // Windows 8.1
                            L"{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // Windows 10 and 11
                        }));
+}
+
+TEST_F(PackagedProgram, ManifestAllowsPathsPastMaxPath) {
+    const ProgramContext context(exe);
+    ASSERT_TRUE(context.valid());
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"), L"true");
 }
 
 }  // namespace

@@ -142,8 +142,8 @@ char16_t* put(char32_t point, char16_t* to) {
     return to;
 }
 
-// The bytes of each BMP code point packed big-endian into one number: a
-// value below 0x100 is one byte, below 0x10000 two, else four.
+// A code's bytes packed big-endian into one number: a value below 0x100 is
+// one byte, below 0x10000 two, else four.
 std::uint32_t fourByteCode(std::uint32_t index) {
     const std::uint32_t b3 = 0x30 + index % 10;
     index /= 10;
@@ -154,6 +154,7 @@ std::uint32_t fourByteCode(std::uint32_t index) {
     return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
+// The packed code of every BMP code point but the surrogates.
 std::vector<std::uint32_t> bmpCodes() {
     std::vector<std::uint32_t> codes(0x10000);
     for (std::uint32_t point = 0; point < 0x80; ++point) codes[point] = point;

@@ -218,9 +218,24 @@ std::u16string decode(std::string_view text) {
 
 std::string encode(std::u16string_view text) {
     static const std::vector<std::uint32_t> codes = bmpCodes();
+    // The size first, so a long note is written once and in place: a buffer
+    // of four bytes a unit would cost a large note its pages several times
+    // over. A stray byte's surrogate counts four bytes; when it goes back to
+    // its byte alone the bytes are moved to the front at the end.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (isHigh(unit) || isLow(unit)) {
+            size += 4;
+            i += isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1]);
+        } else {
+            const std::uint32_t code = codes[unit];
+            size += code < 0x100 ? 1 : code < 0x10000 ? 2 : 4;
+        }
+    }
     // Written right to left: whether a lone surrogate goes back to its stray
     // byte depends on the bytes after it.
-    std::string out(4 * text.size(), '\0');
+    std::string out(size, '\0');
     auto* bytes = reinterpret_cast<Byte*>(out.data());
     std::optional<Strays> strays;
     std::size_t at = out.size();
@@ -244,7 +259,7 @@ std::string encode(std::u16string_view text) {
             at = putBefore(fourByteCode(loneSurrogateIndex + (unit - 0xD800u)), bytes, at);
         }
     }
-    out.erase(0, at);
+    if (at > 0) out.erase(0, at);
     return out;
 }
 

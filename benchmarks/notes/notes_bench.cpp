@@ -1,6 +1,6 @@
 // Opening and saving large notes through the program against the bare system
 // calls doing the same on the same text area: ReadFile of the note as UTF-16 +
-// SetWindowTextW for an open, GetWindowTextW + temporary file, flush and move
+// SetWindowTextW + a redraw for an open, GetWindowTextW + temporary file, flush and move
 // of the UTF-16 for a save. The bare side converts nothing: the difference is
 // what the program's GB18030 encoding and its safe replace cost. Prints
 // medians and ratios; judges nothing.
@@ -63,6 +63,8 @@ void rawOpen(HWND edit, const std::wstring& path) {
     ReadFile(file, units.data(), static_cast<DWORD>(units.size() * sizeof(wchar_t)), &got, nullptr);
     CloseHandle(file);
     SetWindowTextW(edit, units.c_str());
+    // The program shows a written text at once; so does this side.
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void rawSave(HWND edit, const std::wstring& path) {

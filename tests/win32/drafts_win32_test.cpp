@@ -30,12 +30,7 @@ protected:
         Text full = dir;
         return full.append(tail);
     }
-    std::optional<std::string> bytesAt(std::string_view tail) const {
-        FileRead read = backend->readFile(path(tail));
-        if (!read.ok()) return std::nullopt;
-        return std::move(read.bytes);
-    }
-    std::optional<std::string> draft() const { return bytesAt(ui::draft_file); }
+    std::optional<std::string> draft() const { return fileBytes(path(ui::draft_file)); }
     bool noticeShows(std::string_view text) const {
         return IsWindowVisible(child(main().超级按钮_关闭9)) && main().超级按钮_关闭9.text() == text;
     }
@@ -55,7 +50,7 @@ TEST_F(DraftsWin32, TypingReachesTheDraftAndTheProgramsOwnWritesDoNot) {
     const ULONGLONG typed = GetTickCount64();
     ASSERT_TRUE(draftBecomes("and undoably\xBD\xF1\xCC\xEC\x94\x39\xFC\x36"));
     EXPECT_GE(GetTickCount64() - typed, 1900u) << "the draft waits for a pause in the typing";
-    EXPECT_FALSE(std::filesystem::exists(wide(path(temporaryFor(Text(ui::draft_file))))));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(temporaryFor(path(ui::draft_file)))));
 }
 
 struct SessionCase {
@@ -93,11 +88,11 @@ TEST_F(DraftsWin32, EscAndYesSetTheDraftAside) {
     type(main().编辑框1, L"草稿");
     ASSERT_TRUE(draftBecomes("\xB2\xDD\xB8\xE5"));
     type(main().编辑框1, L" newer");
-    WhenShown question("#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDYES, 0); });
+    WhenShown question(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDYES, 0); });
     SendMessageW(window(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(question.seen());
     EXPECT_FALSE(main().loaded());
-    EXPECT_EQ(bytesAt(ui::draft_old_file), "\xB2\xDD\xB8\xE5 newer");
+    EXPECT_EQ(fileBytes(path(ui::draft_old_file)), "\xB2\xDD\xB8\xE5 newer");
     EXPECT_EQ(draft(), std::nullopt);
 }
 
@@ -105,7 +100,7 @@ TEST_F(DraftsWin32, ADraftTheSystemRefusesIsReportedOnce) {
     // Wine, run as root, writes into any folder; a read-only draft is what
     // it refuses to replace, as Windows does.
     openMain();
-    CreateDirectoryW(wide(path(ui::settings_folder)).c_str(), nullptr);
+    makeFolder(path(ui::settings_folder));
     ASSERT_TRUE(replaceFile(*backend, path(ui::draft_file), "someone's"));
     ASSERT_TRUE(SetFileAttributesW(wide(path(ui::draft_file)).c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -115,7 +110,7 @@ TEST_F(DraftsWin32, ADraftTheSystemRefusesIsReportedOnce) {
     type(main().编辑框1, L" two");
     EXPECT_FALSE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 4000)) << "once per run";
     EXPECT_EQ(draft(), "someone's");
-    EXPECT_FALSE(std::filesystem::exists(wide(path(temporaryFor(Text(ui::draft_file))))));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(temporaryFor(path(ui::draft_file)))));
     SetFileAttributesW(wide(path(ui::draft_file)).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

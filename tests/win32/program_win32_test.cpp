@@ -7,19 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
+#include <cwchar>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/deployment.h"
 #include "app/ui_texts.h"
 #include "tests/win32/program_fixture.h"
-#include "platform/win32/system_text.h"
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
@@ -29,32 +26,10 @@ namespace {
 // byte-wise search for the last folder separator would cut the path at.
 constexpr char kRunFolder[] = "\x9C\x5C\xC9\xAB";
 
-std::string directoryOfThisTest() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, length);
-    return full.substr(0, full.find_last_of('\\'));
-}
-
-std::optional<std::string> fileBytes(const std::string& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
+std::filesystem::path directoryOfThisTest() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return std::filesystem::path(path).parent_path();
 }
 
 // A port on 127.0.0.1 where nothing answers.
@@ -66,7 +41,7 @@ constexpr int kClosedPort = 9;
 std::wstring environmentWithProxy(int port) {
     std::wstring block;
     wchar_t* strings = GetEnvironmentStringsW();
-    for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
+    for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
         block += entry;
         block += L'\0';
     }
@@ -80,19 +55,17 @@ std::wstring environmentWithProxy(int port) {
 bool isBoxOf(HWND hwnd, DWORD process) {
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
-    char className[16] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    return owner == process && std::string_view(className) == "#32770" && IsWindowVisible(hwnd);
+    return owner == process && hasClass(hwnd, L"#32770") && IsWindowVisible(hwnd);
 }
 
 // Whether a message-box dialog of `process` is up; if so it is answered OK.
 BOOL CALLBACK answerBoxOf(HWND hwnd, LPARAM process) {
-    if (isBoxOf(hwnd, static_cast<DWORD>(process))) PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    if (isBoxOf(hwnd, static_cast<DWORD>(process))) PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
     return TRUE;
 }
 
-// The text of a window of another process: asked of the window itself, as
-// GetWindowText would not ask a control of another process.
+// The text of a control of another process, asked of the control itself:
+// GetWindowText would not ask it.
 std::wstring shownText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
@@ -112,23 +85,27 @@ class RunningCopy {
 public:
     // The copy's lookups go to a proxy at `proxyPort`; a message box it shows
     // on the way is answered at once.
-    explicit RunningCopy(const std::string& folder, int proxyPort = kClosedPort) {
-        const std::string exe = folder + "\\Inkmoss.exe";
+    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort) {
+        const std::wstring exe = wide(folder + "\\Inkmoss.exe");
         // A second copy runs the file the first one runs.
-        if (GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            !CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE))
+        if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            !CopyFileW((directoryOfThisTest() / L"Inkmoss.exe").c_str(), exe.c_str(), FALSE))
             return;
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         std::wstring environment = environmentWithProxy(proxyPort);
         // Started elsewhere: the program must find its folder by itself.
-        if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                            &process_))
+        if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                            environment.data(), nullptr, &startup, &process_))
             return;
         for (int tries = 0; tries < 200 && !window_; ++tries) {
             Sleep(100);
             EnumWindows(answerBoxOf, static_cast<LPARAM>(process_.dwProcessId));
-            adopt(ui::title_lock);
+            EnumWindows(
+                [](HWND hwnd, LPARAM self) -> BOOL {
+                    return static_cast<RunningCopy*>(reinterpret_cast<void*>(self))->adopt(hwnd);
+                },
+                reinterpret_cast<LPARAM>(this));
         }
     }
     ~RunningCopy() {
@@ -146,13 +123,14 @@ public:
     // Types `password` into the lock window and opens it; once the main
     // window is on the screen, `window` and `child` mean it. Whether it came.
     bool unlock(std::wstring_view password) {
-        for (const wchar_t c : password) SendMessageW(child("Edit", {210, 203}), WM_CHAR, c, 1);
-        SendMessageA(button(ui::lock_open), BM_CLICK, 0, 0);
-        window_ = nullptr;
-        return waitFor([&] { return adopt(ui::title_main); }, 10000);
+        for (const wchar_t c : password) SendMessageW(child(L"Edit", {210, 203}), WM_CHAR, c, 1);
+        SendMessageW(button(ui::lock_open), BM_CLICK, 0, 0);
+        const HWND main = windowTitled(ui::title_main, 15000);
+        if (main) window_ = main;
+        return main != nullptr;
     }
 
-    // A message box of the copy's that is on the screen; null for none.
+    // A message box of the copy's on the screen; null for none.
     HWND box() const {
         std::pair<DWORD, HWND> search{process_.dwProcessId, nullptr};
         EnumWindows(
@@ -174,15 +152,13 @@ public:
 
     // The child window of `className` whose top left corner lies at `at`
     // (client coordinates) or, given `text`, whose text it is.
-    HWND child(const char* className, POINT at, std::string_view text = {}) const {
+    HWND child(const wchar_t* className, POINT at, std::string_view text = {}) const {
         for (HWND hwnd = GetWindow(window_, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
-            char name[32] = {};
-            GetClassNameA(hwnd, name, sizeof(name));
-            if (lstrcmpiA(name, className) != 0) continue;
+            if (!hasClass(hwnd, className)) continue;
             if (!text.empty()) {
-                char caption[64] = {};
-                SendMessageA(hwnd, WM_GETTEXT, sizeof(caption), reinterpret_cast<LPARAM>(caption));
-                if (text == caption) return hwnd;
+                wchar_t caption[64] = {};
+                const auto length = SendMessageW(hwnd, WM_GETTEXT, std::size(caption), reinterpret_cast<LPARAM>(caption));
+                if (text == narrow(std::wstring_view(caption, static_cast<std::size_t>(length)))) return hwnd;
                 continue;
             }
             RECT rect{};
@@ -192,9 +168,35 @@ public:
         }
         return nullptr;
     }
-    HWND button(std::string_view caption) const { return child("Button", {}, caption); }
+    HWND button(std::string_view caption) const { return child(L"Button", {}, caption); }
 
     bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // A visible window of the program's class that the copy shows with
+    // `title`, waited for up to `ms`; null when none came.
+    HWND windowTitled(std::string_view title, DWORD ms) const {
+        struct Search {
+            DWORD process;
+            std::string_view title;
+            HWND found = nullptr;
+        } search{process_.dwProcessId, title};
+        for (DWORD waited = 0; waited <= ms && !search.found; waited += 100) {
+            EnumWindows(
+                [](HWND hwnd, LPARAM into) -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(into);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(hwnd, &owner);
+                    if (owner != s.process || !hasClass(hwnd, kWindowClassName) || !IsWindowVisible(hwnd) ||
+                        windowText(hwnd) != s.title)
+                        return TRUE;
+                    s.found = hwnd;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(100);
+        }
+        return search.found;
+    }
 
     // The processes the copy has started.
     std::vector<DWORD> children() const {
@@ -217,31 +219,14 @@ public:
     }
 
 private:
-    // Takes the copy's window of `title` that is on the screen, if there is one.
-    bool adopt(std::string_view title) {
-        struct Search {
-            DWORD process;
-            std::string_view title;
-            HWND found = nullptr;
-        } search{process_.dwProcessId, title};
-        EnumWindows(
-            [](HWND hwnd, LPARAM into) -> BOOL {
-                auto& search = *reinterpret_cast<Search*>(into);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                char className[64] = {};
-                GetClassNameA(hwnd, className, sizeof(className));
-                char title[64] = {};
-                GetWindowTextA(hwnd, title, sizeof(title));
-                if (owner != search.process || std::string_view(className) != "InkmossForm" ||
-                    std::string_view(title) != search.title || !IsWindowVisible(hwnd))
-                    return TRUE;
-                search.found = hwnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found) window_ = search.found;
-        return search.found != nullptr;
+    BOOL adopt(HWND hwnd) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != process_.dwProcessId || !hasClass(hwnd, kWindowClassName) || windowText(hwnd) != ui::title_lock ||
+            !IsWindowVisible(hwnd))
+            return TRUE;
+        window_ = hwnd;
+        return FALSE;
     }
 
     PROCESS_INFORMATION process_{};
@@ -253,22 +238,22 @@ protected:
     ProgramWin32() {
         root_ = freshTestFolder();
         folder = root_ + "\\" + kRunFolder;
-        CreateDirectoryA(folder.c_str(), nullptr);
+        makeFolder(folder);
     }
     ~ProgramWin32() override {
-        SetFileAttributesA(passwordFile().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::filesystem::remove_all(root_);
+        SetFileAttributesW(wide(passwordFile()).c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(hostPath(root_));
     }
 
-    std::string settingsFolder() const { return folder + std::string(ui::settings_folder); }
-    std::string passwordFile() const { return folder + std::string(ui::password_file); }
-    std::string draftFile() const {
-        std::string path = folder;
+    Text settingsFolder() const { return folder + std::string(ui::settings_folder); }
+    Text passwordFile() const { return folder + std::string(ui::password_file); }
+    Text draftFile() const {
+        Text path = folder;
         return path.append(ui::draft_file);
     }
     void storePassword() const {
-        CreateDirectoryA(settingsFolder().c_str(), nullptr);
-        std::ofstream(passwordFile().c_str(), std::ios::binary) << "[ZH]\r\nMM=pw\r\n";
+        makeFolder(settingsFolder());
+        writeFile(passwordFile(), "[ZH]\r\nMM=pw\r\n");
     }
 
     // Characters sent one by one, as the keyboard would give them.
@@ -276,45 +261,45 @@ protected:
         for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
     }
 
-    std::string folder;
+    Text folder;
 
 private:
-    std::string root_;
+    Text root_;
 };
 
 TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
     RunningCopy copy(folder);
     ASSERT_NE(copy.window(), nullptr) << "the lock window of the copy";
-    const HWND entry = copy.child("Edit", {403, 186});
+    const HWND entry = copy.child(L"Edit", {403, 186});
     ASSERT_NE(entry, nullptr) << "the registration entry shows on a first run";
     ASSERT_TRUE(IsWindowVisible(entry));
 
     type(entry, L"s3cret");
-    SendMessageA(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
     EXPECT_EQ(fileBytes(passwordFile()), "[ZH]\r\nMM=s3cret\r\n");
-    EXPECT_EQ(namesIn(settingsFolder()), std::vector<std::string>{"ZH.ini"}) << "no temporary file is left";
+    EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "no temporary file is left";
     EXPECT_FALSE(IsWindowVisible(entry)) << "the registration row is done";
 
-    PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 
 TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsTheProgram) {
     const std::string before = "[ZH]\r\nMM=\r\n";
-    CreateDirectoryA(settingsFolder().c_str(), nullptr);
-    std::ofstream(passwordFile().c_str(), std::ios::binary) << before;
-    ASSERT_TRUE(SetFileAttributesA(passwordFile().c_str(), FILE_ATTRIBUTE_READONLY));
+    makeFolder(settingsFolder());
+    writeFile(passwordFile(), before);
+    ASSERT_TRUE(SetFileAttributesW(wide(passwordFile()).c_str(), FILE_ATTRIBUTE_READONLY));
 
     RunningCopy copy(folder);
     ASSERT_NE(copy.window(), nullptr);
-    const HWND entry = copy.child("Edit", {403, 186});
+    const HWND entry = copy.child(L"Edit", {403, 186});
     ASSERT_NE(entry, nullptr) << "an empty stored password asks for registration";
     type(entry, L"s3cret");
-    SendMessageA(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
     EXPECT_EQ(fileBytes(passwordFile()), before);
-    EXPECT_EQ(namesIn(settingsFolder()), std::vector<std::string>{"ZH.ini"}) << "the temporary file is gone";
+    EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "the temporary file is gone";
 
-    SendMessageA(copy.button(ui::close_mark), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::close_mark), BM_CLICK, 0, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 
@@ -328,21 +313,43 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     });
     RunningCopy copy(folder, profileService.port());
     ASSERT_NE(copy.window(), nullptr);
-    const HWND link = copy.child("Static", {0, 296});
+    const HWND link = copy.child(L"Static", {0, 296});
     ASSERT_NE(link, nullptr);
     // Answers that miss the start-up's grace bring the link a moment later.
     for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) Sleep(100);
     ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
 
     DWORD_PTR result = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 10000, &result))
+    EXPECT_TRUE(SendMessageTimeoutW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 10000, &result))
         << "the press was handled";
     Sleep(500);
     EXPECT_TRUE(copy.running());
-    EXPECT_TRUE(SendMessageTimeoutA(copy.window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) << "and still answers";
+    EXPECT_TRUE(SendMessageTimeoutW(copy.window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) << "and still answers";
     EXPECT_EQ(copy.children(), std::vector<DWORD>{}) << "nothing was launched";
 
-    PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
+    // "한국어 😀": no character of it is in any ANSI code page.
+    const Text unusual = folder + "\\\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 \x94\x39\xFC\x36";
+    makeFolder(unusual);
+    makeFolder(unusual + std::string(ui::settings_folder));
+    writeFile(unusual + std::string(ui::password_file), "[ZH]\r\nMM=pw\r\n");
+
+    RunningCopy copy(unusual);
+    ASSERT_NE(copy.window(), nullptr) << "the lock window of the copy";
+    const HWND password = copy.child(L"Edit", {210, 203});
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(IsWindowVisible(copy.child(L"Edit", {403, 186}))) << "the stored password was found";
+    type(password, L"pw");
+    SendMessageW(copy.button(ui::lock_open), BM_CLICK, 0, 0);
+    const HWND main = copy.windowTitled(ui::title_main, 15000);
+    ASSERT_NE(main, nullptr) << "unlocked: the main window came";
+    EXPECT_EQ(fileBytes(unusual + std::string(ui::name_file)), "[IMYHM]\r\nYHM=\r\n") << "the name is written back there";
+
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 
@@ -353,7 +360,7 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
         RunningCopy copy(folder);
         ASSERT_NE(copy.window(), nullptr);
         ASSERT_TRUE(copy.unlock(L"pw"));
-        const HWND note = copy.child("Edit", {72, 64});
+        const HWND note = copy.child(L"Edit", {72, 64});
         ASSERT_NE(note, nullptr);
         type(note, L"今天下雨了\r明天见 😀 𠮷");
         typed = shownText(note);
@@ -371,29 +378,29 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
     EXPECT_EQ(GetWindow(question, GW_OWNER), again.window()) << "the main window owns it";
     EXPECT_EQ(shownText(question), L"信息：");
     PostMessageW(question, WM_COMMAND, IDYES, 0);
-    const HWND note = again.child("Edit", {72, 64});
+    const HWND note = again.child(L"Edit", {72, 64});
     EXPECT_TRUE(waitFor([&] { return shownText(note) == typed; }, 5000));
     EXPECT_NE(SendMessageW(note, EM_GETMODIFY, 0, 0), 0) << "a restored note is not saved anywhere";
 }
 
 TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDraft) {
     storePassword();
-    std::ofstream(draftFile().c_str(), std::ios::binary) << "left from before";
+    writeFile(draftFile(), "left from before");
     RunningCopy first(folder);
     ASSERT_TRUE(first.unlock(L"pw"));
     HWND question = nullptr;
     ASSERT_TRUE(waitFor([&] { return (question = first.box()) != nullptr; }, 5000));
     PostMessageW(question, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(waitFor([&] { return shownText(first.child("Edit", {72, 64})) == L"left from before"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return shownText(first.child(L"Edit", {72, 64})) == L"left from before"; }, 5000));
 
     RunningCopy second(folder);
     ASSERT_NE(second.window(), nullptr);
     ASSERT_TRUE(second.unlock(L"pw"));
     EXPECT_FALSE(waitFor([&] { return second.box() != nullptr; }, 2000));
-    const HWND note = second.child("Edit", {72, 64});
+    const HWND note = second.child(L"Edit", {72, 64});
     EXPECT_EQ(shownText(note), L"");
     type(note, L"second");
-    const HWND notice = second.child("Button", {282, 360});
+    const HWND notice = second.child(L"Button", {282, 360});
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(notice) && shownText(notice) == L"草稿无法保存"; }, 6000))
         << "its own text is not kept, and it says so";
     EXPECT_EQ(fileBytes(draftFile()), "left from before");

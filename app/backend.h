@@ -57,8 +57,6 @@ public:
     virtual std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
-    // The screen's vertical resolution (LOGPIXELSY), for font sizes in points.
-    virtual int pixelsPerInch() const = 0;
     // What the system's default GUI font is made of.
     virtual Font defaultGuiFont() const = 0;
 
@@ -97,6 +95,9 @@ public:
                                            Window& owner, std::function<void(Replies)> late) = 0;
 
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+    // The wait cursor instead of the window's own, while a command lays out
+    // something large.
+    virtual void showWaitCursor(bool on) = 0;
     virtual void openAddress(const Text& address) = 0;
 
     // Posts the quit message: the message loop ends.

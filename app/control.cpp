@@ -155,7 +155,7 @@ const Look& Control::look() const {
 void Control::setLook(const Look& look) {
     touch();
     look_ = look;
-    notify(Change::Look);
+    owner_->program().lookWritten(*this);
 }
 
 bool Control::modified() const {
@@ -174,6 +174,7 @@ DialogProperties& Control::dialog() {
 }
 
 void Control::fire() {
+    Program::Command command(owner_->program());
     // A hyperlink box opens its address by itself, on the press.
     if (design_->kind == Kind::Hyperlink && isOpenableWebAddress(address_)) owner_->program().backend().openAddress(address_);
     if (handler_) handler_();

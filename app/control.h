@@ -56,8 +56,10 @@ private:
 };
 
 // A font record, member for member a LOGFONT. `height` is the character
-// height in pixels (the LOGFONT height negated, so a cell height shows as a
-// negative value); 0 is the face's default size. An empty face with height 0
+// height in form pixels (the LOGFONT height negated, so a cell height shows
+// as a negative value); 0 is the face's default size. A size given in
+// points keeps them in `points`, and the platform makes the height from them
+// at the display's own resolution; 0 when the size was given in pixels. An empty face with height 0
 // is the platform's default GUI font. `charset` 1 is DEFAULT_CHARSET, 134
 // GB2312. `angle` is in tenths of a degree, for the escapement and the
 // orientation alike. The last five are carried over from whatever font a
@@ -76,6 +78,7 @@ struct Font {
     int clipPrecision = 0;
     int quality = 0;
     int pitchAndFamily = 0;
+    int points = 0;
 
     constexpr bool isDefaultGui() const { return face.empty() && height == 0; }
     auto operator<=>(const Font&) const = default;

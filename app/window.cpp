@@ -74,7 +74,7 @@ Colour Window::back() const {
 void Window::setBack(Colour colour) {
     touch();
     back_ = colour;
-    peer_->backChanged();
+    program_.faceWritten(*this);
 }
 
 int Window::position() const {
@@ -179,18 +179,21 @@ private:
 
 int Window::ask(std::string_view text, std::string_view caption, unsigned style) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->messageBox(text, caption, style);
 }
 
 std::optional<Text> Window::fileDialog(const FileDialogRequest& request) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->showFileDialog(request);
 }
 
 std::optional<FontChoice> Window::fontDialog(const FontDialogRequest& request) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->showFontDialog(request);
 }

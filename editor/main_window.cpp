@@ -172,6 +172,7 @@ void MainWindow::openNote() {
         showNotice(ui::load_cancelled);
         return;
     }
+    program().showWaitCursor();
     编辑框2.setText(dialog.fileName);
     const bool loaded = !编辑框2.text().empty() && loadNote(program().backend(), dialog.fileName, 编辑框1);
     showNotice(loaded ? ui::loaded : ui::load_failed);
@@ -188,7 +189,9 @@ void MainWindow::chooseFont() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = 2;
     if (showCommonDialog(通用对话框1) == 1) {
-        // One write per member, each making a font from what the last one left.
+        // One write per member, each changing the record the last one left;
+        // the text area gets the font they make when the command ends.
+        program().showWaitCursor();
         setFontMember(编辑框1, FontMember::Underline, dialog.underline);
         setFontMember(编辑框1, FontMember::Bold, dialog.bold);
         setFontName(编辑框1, dialog.fontName);

@@ -70,6 +70,11 @@ void HeadlessBackend::modal() {
     if (auto meanwhile = std::exchange(whileModal, nullptr)) meanwhile();
 }
 
+void HeadlessBackend::showWaitCursor(bool on) {
+    if (on && !waitCursor) ++waitCursors;
+    waitCursor = on;
+}
+
 void HeadlessBackend::endProgram(int exitCode) { throw ProgramEnded{exitCode}; }
 
 void HeadlessBackend::runPending() {
@@ -320,7 +325,7 @@ int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view capti
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
-    : control(control), typed(control.design().text), backend_(backend) {
+    : control(control), typed(control.design().text), font(control.look().font), backend_(backend) {
     // A web view made with an address starts loading it.
     if (control.design().kind == Kind::WebBrowser && !control.storedAddress().empty()) navigate(control.storedAddress());
 }
@@ -350,6 +355,10 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Look:
         looks.push_back(control.look());
+        if (font != control.look().font) {
+            font = control.look().font;
+            ++fontApplications;
+        }
         break;
     case Change::Address:
         navigate(control.storedAddress());

@@ -75,13 +75,6 @@ Point Win32Backend::cursorPosition() const {
     return {at.x, at.y};
 }
 
-int Win32Backend::pixelsPerInch() const {
-    const HDC screen = GetDC(nullptr);
-    const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return perInch;
-}
-
 Font Win32Backend::defaultGuiFont() const {
     LOGFONTA description{};
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
@@ -159,6 +152,15 @@ std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequ
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
     return MessageBoxA(nullptr, Text(text).c_str(), Text(caption).c_str(), style);
+}
+
+// No message is handled while the command runs, so nothing puts the
+// window's own cursor back before it ends.
+void Win32Backend::showWaitCursor(bool on) {
+    if (on)
+        beforeWait_ = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    else
+        SetCursor(beforeWait_);
 }
 
 void Win32Backend::openAddress(const Text& address) {

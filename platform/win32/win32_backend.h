@@ -26,7 +26,6 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
-    int pixelsPerInch() const override;
     Font defaultGuiFont() const override;
     Text runDirectory() const override;
     void prepareProcess() override;
@@ -39,6 +38,7 @@ public:
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
@@ -63,6 +63,7 @@ private:
     std::optional<Text> runDirectory_;
     Gdi gdi_;
     ATOM windowClass_ = 0;
+    HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
 };
 

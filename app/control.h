@@ -11,6 +11,7 @@
 namespace inkmoss {
 
 class Window;
+class WindowPeer;
 
 enum class Kind {
     ColourButton,
@@ -131,6 +132,12 @@ struct DialogProperties {
     int fontSize = 0;  // points; 0 for none
 };
 
+// How a label makes room for a text longer than the form drew it for,
+// measured when its window loads: widened to the text where the room to its
+// right is free, or its font lowered until the text fits its width where a
+// neighbour stands close.
+enum class Fit { None, WidenToText, ShrinkFontToWidth };
+
 // One row of a window's layout: what the control is when the window loads.
 // A nested control names its parent, a control listed before it; its place
 // is then relative to the parent, and it shows only within the parent.
@@ -143,6 +150,7 @@ struct ControlDesign {
     bool visible;
     Look look;
     const char* parent = nullptr;
+    Fit fit = Fit::None;
 };
 
 // `UndoableText` replaces an edit box's text the way the user's own editing
@@ -224,6 +232,9 @@ public:
 
     // Used by the window while it loads and unloads.
     void reset();
+    // Makes room for the text as the design's fit says, measured by the
+    // window's platform before the control itself is made.
+    void fit(const WindowPeer& measure);
     void attach(std::unique_ptr<ControlPeer> peer);
     void detach();
     ControlPeer* peer() const { return peer_.get(); }

@@ -43,6 +43,7 @@ void Window::create(std::unique_ptr<WindowPeer> peer) {
     back_ = design_.back;
     for (Control* control : controls_) {
         control->reset();
+        control->fit(*peer_);
         control->attach(peer_->createControl(*control));
     }
 }

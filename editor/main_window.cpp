@@ -57,7 +57,7 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
         {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}, &M::clearNote},
         {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}, &M::openNote},
-        {&M::透明标签4, {"透明标签4", K::TransparentLabel, {8, 8, 96, 12}, ui::title_main, true, label(kBlack)}, &M::startDrag},
+        {&M::透明标签4, {"透明标签4", K::TransparentLabel, {8, 8, 96, 12}, ui::title_main, true, label(kBlack), nullptr, Fit::WidenToText}, &M::startDrag},
         {&M::超级按钮_关闭1, {"超级按钮_关闭1", K::ColourButton, {688, 0, 31, 26}, "-", true, kCorner(kDeepBlue)}, &M::minimise},
         {&M::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {719, 0, 31, 26}, ui::close_mark, true, kCorner(kRed)}, &M::minimise},
     }};

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -228,6 +229,11 @@ HeadlessWindowPeer::~HeadlessWindowPeer() {
 
 std::unique_ptr<ControlPeer> HeadlessWindowPeer::createControl(Control& control) {
     return std::make_unique<HeadlessControlPeer>(backend_, control);
+}
+
+int HeadlessWindowPeer::textWidth(std::string_view text, const Font& font) const {
+    const int height = std::abs(font.isDefaultGui() ? backend_.guiFont.height : font.height);
+    return (static_cast<int>(text.size()) * height + 1) / 2;
 }
 
 void HeadlessWindowPeer::show() {

@@ -193,6 +193,9 @@ public:
     ~HeadlessWindowPeer() override;
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
+    // Every byte half the font's character height wide, a double-byte
+    // character a square.
+    int textWidth(std::string_view text, const Font& font) const override;
     void show() override;
     void backChanged() override;
     void hide() override;

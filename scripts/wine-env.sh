@@ -8,6 +8,10 @@
 #   trap inkmoss_wine_cleanup EXIT
 #   wine build/mingw/inkmoss_win32_tests.exe
 #
+# INKMOSS_WINE_DPI (96 when unset) sets the desktop's resolution in pixels an
+# inch, as Windows' display scaling does (120 for 125 %, 144 for 150 %); give
+# each resolution a prefix of its own (INKMOSS_WINEPREFIX).
+#
 # inkmoss_wine_cleanup ends only the processes started here, by their ids.
 # Sourcing fails (and cleans up after itself) when something cannot start.
 
@@ -149,6 +153,12 @@ inkmoss_wine_start_server() {
   fi
 }
 
+# Wine reads the desktop's resolution when a process starts.
+inkmoss_wine_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "${INKMOSS_WINE_DPI:-96}" /f </dev/null >/dev/null 2>&1
+}
+
 # Wine's background processes (services.exe and its kin) inherit the standard
 # output of the wine command that starts them and keep it open; started here
 # first, they hold /dev/null, and `wine program | tee log` ends with the program.
@@ -169,7 +179,8 @@ inkmoss_wine_start() {
   inkmoss_wine_init_prefix || { inkmoss_wine_fail "could not initialise $WINEPREFIX"; return 1; }
   inkmoss_wine_start_server
   inkmoss_wine_boot || { inkmoss_wine_fail "wineboot failed in $WINEPREFIX"; return 1; }
-  echo "wine-env: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX LC_ALL=$LC_ALL" >&2
+  inkmoss_wine_set_dpi || { inkmoss_wine_fail "could not set the resolution in $WINEPREFIX"; return 1; }
+  echo "wine-env: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX LC_ALL=$LC_ALL DPI=${INKMOSS_WINE_DPI:-96}" >&2
 }
 
 inkmoss_wine_start

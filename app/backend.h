@@ -49,12 +49,17 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
 // Everything the core asks of the platform. One object per run, handed to the
-// program; the core never asks which platform it runs on.
+// program; the core never asks which platform it runs on. Places within a
+// window are the form's pixels; places on the screen (its size, a window's
+// outer rectangle, the cursor) are the screen's own, which a display that
+// scales shows more of.
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) = 0;
+    // Makes the window hidden at the screen's top left, its face the form's
+    // size; null when the system refuses.
+    virtual std::unique_ptr<WindowPeer> createWindow(Window& window) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
     // What the system's default GUI font is made of.

@@ -32,9 +32,11 @@ bool Program::load(Window& window) {
     // ending the program: it is about to be loaded again.
     if (window.loaded()) window.teardown();
 
-    const Point origin = centredOrigin(backend_.screenSize(), window.design().size);
-    auto peer = backend_.createWindow(window, {origin.x, origin.y, window.design().size.width, window.design().size.height});
+    auto peer = backend_.createWindow(window);
     if (!peer) return false;
+    // Centred by the size it takes on the screen.
+    const Rect outer = peer->outerRect();
+    peer->moveTo(centredOrigin(backend_.screenSize(), {outer.width, outer.height}));
     window.create(std::move(peer));
     window.onCreated();
     if (window.loaded()) window.peer()->show();

@@ -15,8 +15,9 @@ HeadlessBackend::HeadlessBackend(std::filesystem::path runDirectory, Size screen
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Window& window, Rect place) {
-    return std::make_unique<HeadlessWindowPeer>(*this, window, place);
+std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Window& window) {
+    const Size size = window.design().size;
+    return std::make_unique<HeadlessWindowPeer>(*this, window, Rect{0, 0, size.width, size.height});
 }
 
 Text HeadlessBackend::runDirectory() const { return runDirectory_.string(); }

@@ -51,7 +51,7 @@ public:
     explicit HeadlessBackend(std::filesystem::path runDirectory, Size screen = {1280, 800});
     ~HeadlessBackend() override;
 
-    std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
+    std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override { return screen; }
     Point cursorPosition() const override { return cursor; }
     Font defaultGuiFont() const override { return guiFont; }

@@ -36,7 +36,7 @@ public:
     virtual bool close() = 0;
 };
 
-// MessageBoxA styles the program uses.
+// Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxIconError = 0x10;
@@ -70,7 +70,7 @@ public:
     // Makes the run directory current and starts the component system.
     virtual void prepareProcess() = 0;
 
-    // Files by ANSI path with backslashes: the platform's plain calls, each
+    // Files by full path with backslashes: the platform's plain calls, each
     // of which may fail. The safe replace of files.h is built on them.
     virtual FileRead readFile(const Text& path) = 0;
     virtual bool fileExists(const Text& path) = 0;

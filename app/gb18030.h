@@ -10,18 +10,18 @@
 // edges, and some have none.
 namespace inkmoss::gb18030 {
 
-// How many bytes the character that starts at `at` takes: 1, 2 or 4. A byte
-// that starts no whole character counts alone, so a walk never stops inside
-// a character and never runs past the end.
+// How many bytes the character that starts at `at` takes, as a walk through
+// the text steps: 4 for a four-byte sequence; 2 for a lead byte (0x81 to
+// 0xFE) and the byte after it, whatever that byte is, as Windows walks
+// double-byte text; 1 for anything else, a lead byte at the very end among
+// them. A walk by it never runs past the end.
 constexpr std::size_t characterLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
     const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
     if (!isLead(byte(at)) || at + 1 >= text.size()) return 1;
-    const unsigned char second = byte(at + 1);
-    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE)) return 2;
-    if (isDigit(second) && at + 3 < text.size() && isLead(byte(at + 2)) && isDigit(byte(at + 3))) return 4;
-    return 1;
+    if (isDigit(byte(at + 1)) && at + 3 < text.size() && isLead(byte(at + 2)) && isDigit(byte(at + 3))) return 4;
+    return 2;
 }
 
 // UTF-16 from bytes, and back. Both directions are total and each undoes

@@ -1,15 +1,14 @@
 #include "app/run_directory.h"
 
+#include "app/gb18030.h"
+
 namespace inkmoss {
 
 Text directoryOf(std::string_view exePath) {
     std::size_t cut = std::string_view::npos;
-    for (std::size_t i = 0; i < exePath.size(); ++i) {
-        if (static_cast<unsigned char>(exePath[i]) >= 0x80)
-            ++i;  // lead byte: its trail byte belongs to the same character
-        else if (exePath[i] == '\\')
-            cut = i;
-    }
+    // A trail byte of 0x5C belongs to its character: it is no backslash.
+    for (std::size_t i = 0; i < exePath.size(); i += gb18030::characterLength(exePath, i))
+        if (exePath[i] == '\\') cut = i;
     return cut == std::string_view::npos ? Text(exePath) : Text(exePath.substr(0, cut));
 }
 

@@ -4,7 +4,8 @@
 
 namespace inkmoss {
 
-// Bytes in the system's ANSI code page (GBK on a Simplified Chinese system).
+// GB18030 bytes (app/gb18030.h): GBK's bytes for every character GBK has,
+// four-byte sequences for the rest of Unicode.
 using Text = std::string;
 
 // 0xBBGGRR, as a Windows COLORREF.

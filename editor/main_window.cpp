@@ -174,8 +174,8 @@ void MainWindow::openNote() {
     }
     program().showWaitCursor();
     编辑框2.setText(dialog.fileName);
-    const bool loaded = !编辑框2.text().empty() && loadNote(program().backend(), dialog.fileName, 编辑框1);
-    showNotice(loaded ? ui::loaded : ui::load_failed);
+    const Loaded loaded = 编辑框2.text().empty() ? Loaded::Unreadable : loadNote(program().backend(), dialog.fileName, 编辑框1);
+    showNotice(loaded == Loaded::Whole ? ui::loaded : loaded == Loaded::Cut ? ui::loaded_up_to_zero : ui::load_failed);
 }
 
 void MainWindow::clearNote() {

@@ -5,31 +5,58 @@
 #include "app/backend.h"
 #include "app/control.h"
 #include "app/files.h"
+#include "app/gb18030.h"
+#include "app/unicode.h"
 
 namespace inkmoss {
 
 Text withExtension(std::string_view name, std::string_view extension) {
     Text target(name);
     if (name.empty()) return target;
-    Text tail(name.substr(name.size() - std::min<std::size_t>(name.size(), 4)));
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(tail[i]);
-        if (byte >= 0x80)
-            ++i;
-        else if (byte >= 'a' && byte <= 'z')
-            tail[i] = static_cast<char>(byte - 'a' + 'A');
+    const std::size_t tailAt = name.size() - std::min<std::size_t>(name.size(), 4);
+    Text tail(name.substr(tailAt));
+    // The walk starts at the name's beginning: the last four bytes may begin
+    // inside a character, whose bytes are no letters.
+    for (std::size_t i = 0; i < name.size(); i += gb18030::characterLength(name, i)) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (i >= tailAt && byte >= 'a' && byte <= 'z') tail[i - tailAt] = static_cast<char>(byte - 'a' + 'A');
     }
     if (tail != extension) target += extension;
     return target;
 }
 
-std::string_view noteText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+namespace {
 
-bool loadNote(Backend& backend, const Text& path, Control& edit) {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+
+// Decoded text ends at its first zero character, as the text area would end it.
+NoteText fromUnits(std::u16string_view units) {
+    const std::size_t zero = units.find(u'\0');
+    return {gb18030::encode(units.substr(0, zero)), zero != units.npos};
+}
+
+}  // namespace
+
+NoteText noteText(std::string_view bytes) {
+    // The zero bytes of UTF-16 are part of its characters, not their end.
+    if (bytes.starts_with(kUtf16LittleMark) || bytes.starts_with(kUtf16BigMark)) {
+        return fromUnits(unicode::fromUtf16(bytes.substr(2), bytes.starts_with(kUtf16BigMark)));
+    }
+    if (bytes.starts_with(kUtf8Mark)) {
+        return fromUnits(unicode::fromUtf8(bytes.substr(kUtf8Mark.size())));
+    }
+    const std::size_t zero = bytes.find('\0');
+    return {Text(bytes.substr(0, zero)), zero != bytes.npos};
+}
+
+Loaded loadNote(Backend& backend, const Text& path, Control& edit) {
     const FileRead read = backend.readFile(path);
-    if (!read.ok()) return false;
-    edit.setText(noteText(read.bytes));
-    return true;
+    if (!read.ok()) return Loaded::Unreadable;
+    const NoteText note = noteText(read.bytes);
+    edit.setText(note.text);
+    return note.cut ? Loaded::Cut : Loaded::Whole;
 }
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit) {

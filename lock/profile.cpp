@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "app/gb18030.h"
+
 namespace inkmoss {
 namespace {
 
@@ -137,8 +139,7 @@ std::string_view readableBeginning(std::string_view value)
 {
     if (value.size() <= kMaxValueBytes) return value;
     std::size_t whole = 0;
-    for (std::size_t next = 0; next <= kMaxValueBytes; next += static_cast<unsigned char>(value[next]) >= 0x80 ? 2 : 1)
-        whole = next;
+    for (std::size_t next = 0; next <= kMaxValueBytes; next += gb18030::characterLength(value, next)) whole = next;
     return value.substr(0, whole);
 }
 
@@ -150,7 +151,7 @@ std::string profileRead(std::string_view file, std::string_view section, std::st
     std::string_view value = place.entry.value;
     value = value.substr(0, value.find('\0'));
     if (isQuoted(value)) value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, kMaxValueBytes));
+    return std::string(readableBeginning(value));
 }
 
 std::string profileWrite(std::optional<std::string_view> file, std::string_view section, std::string_view key,

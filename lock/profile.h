@@ -11,8 +11,8 @@ namespace inkmoss {
 inline constexpr std::size_t kMaxValueBytes = 10239;
 
 // The longest beginning of `value` that a profile read gives back whole: at
-// most kMaxValueBytes, cut where a character begins (a byte of 0x80 or above
-// takes the next byte with it), so no half character is left at the end.
+// most kMaxValueBytes, cut where a character begins (two- and four-byte
+// characters counted whole), so no half character is left at the end.
 std::string_view readableBeginning(std::string_view value);
 
 // The value of `key` in `section` of an INI file's bytes, by the profile read rules; empty for anything missing.

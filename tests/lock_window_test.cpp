@@ -182,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"letters_10240", longText(10240), 10239},
                       NameCase{"double_byte_ending_at_10239", longText(10238, true), 10239},
                       NameCase{"double_byte_across_10239", longText(10239, true), 10238},
+                      // 😀 of four bytes over the cap is left out whole.
+                      NameCase{"four_byte_across_10239", longText(10237) + "\x94\x39\xFC\x36", 10237},
+                      NameCase{"four_byte_ending_at_10239", longText(10235) + "\x94\x39\xFC\x36", 10239},
                       NameCase{"chinese_only", [] {
                                    std::string name;
                                    while (name.size() < 12000) name += "\xD5\xC5";

@@ -47,20 +47,45 @@ TEST(NoteExtension, AppendsTheExtensionUnlessTheLastFourBytesAreItInAnyCase) {
         {"\xC8\xD5\xBC\xC7", ".TXT", "\xC8\xD5\xBC\xC7.TXT"},
         // 记.txt: the double-byte character before the dot is left whole.
         {"\xBC\xC7.txt", ".TXT", "\xBC\xC7.txt"},
+        // 😀 and 𠮷, four bytes each: whole characters, no letters among them.
+        {"\x94\x39\xFC\x36", ".TXT", "\x94\x39\xFC\x36.TXT"},
+        {"a\x95\x34\xB2\x35.rjb", ".RJB", "a\x95\x34\xB2\x35.rjb"},
+        // 记 then "txt": the last four bytes begin with 记's second byte, no dot.
+        {"\xBC\xC7txt", ".TXT", "\xBC\xC7txt.TXT"},
     };
     for (const ExtensionCase& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.target) << c.name;
 }
 
-TEST(NoteText, StopsAtTheFirstZeroByteAndDecodesNothing) {
+struct NoteTextCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    bool cut;
+};
+
+TEST(NoteText, AByteOrderMarkDecodesEverythingElseIsTheBytesUpToTheFirstZero) {
     using namespace std::string_literals;
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""},
-        {"a\r\nb", "a\r\nb"},
-        {"a\0b"s, "a"},
-        {"\xEF\xBB\xBFutf-8", "\xEF\xBB\xBFutf-8"},
-        {"\xFF\xFEn\0o\0"s, "\xFF\xFEn"},  // UTF-16: its mark and first letter
+    // 今天 and 😀 in GB18030.
+    const std::string today = "\xBD\xF1\xCC\xEC", smile = "\x94\x39\xFC\x36";
+    const NoteTextCase cases[] = {
+        {"empty", "", "", false},
+        {"GBK with CR LF", today + "\r\nb", today + "\r\nb", false},
+        {"stray bytes kept", "\xFFa\x81", "\xFFa\x81", false},
+        {"UTF-8 without a mark stays bytes", "\xE4\xBB\x8A", "\xE4\xBB\x8A", false},
+        {"cut at a zero", "a\0b"s, "a", true},
+        {"zero at the end", "a\0"s, "a", true},
+        {"UTF-8 mark", "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9\xF0\x9F\x98\x80\r\n", today + smile + "\r\n", false},
+        {"UTF-8 mark, cut", "\xEF\xBB\xBF" "a\0b"s, "a", true},
+        {"UTF-16 LE", "\xFF\xFE\xCA\x4E\x29\x59\x3D\xD8\x00\xDE\r\0\n\0"s, today + smile + "\r\n", false},
+        {"UTF-16 BE", "\xFE\xFF\x4E\xCA\x59\x29"s, today, false},
+        {"UTF-16 LE, cut at a zero character", "\xFF\xFEn\0\0\0o\0"s, "n", true},
+        {"UTF-16 mark alone", "\xFF\xFE", "", false},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(noteText(bytes), text);
+    for (const NoteTextCase& c : cases) {
+        const NoteText note = noteText(c.bytes);
+        EXPECT_EQ(note.text, c.text) << c.name;
+        EXPECT_EQ(note.cut, c.cut) << c.name;
+    }
 }
 
 TEST(NoteFilter, BecomesZeroSeparatedPairs) {
@@ -190,13 +215,13 @@ TEST_F(NoteTest, ASaveTakesOverTheTemporaryFileACrashLeftBehind) {
     EXPECT_EQ(temporaryFor(path("note.RJB")), path("note.RJB.inkmoss-new"));
 }
 
-TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolder) {
-    putFile("\\\xC8\xD5\xBC\xC7\\a.rjb", std::string("\xEF\xBB\xBFline\r\nnext\0hidden", 19));
+TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolderAndSaysSo) {
+    putFile("\\\xC8\xD5\xBC\xC7\\a.rjb", std::string("\xBD\xF1line\r\nnext\0hidden", 18));
     backend->fileAnswers.push_back(path("\xC8\xD5\xBC\xC7\\a.rjb"));
     backend->click(main().超级按钮_关闭2);
-    EXPECT_EQ(text().text(), "\xEF\xBB\xBFline\r\nnext") << "bytes as they are, no decoding";
+    EXPECT_EQ(text().text(), "\xBD\xF1line\r\nnext") << "bytes as they are, no decoding";
     EXPECT_EQ(main().编辑框2.text(), path("\xC8\xD5\xBC\xC7\\a.rjb"));
-    EXPECT_EQ(mainNotice(), ui::loaded);
+    EXPECT_EQ(mainNotice(), ui::loaded_up_to_zero) << "a cut document is not reported as loaded";
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
     EXPECT_FALSE(backend->fileDialogs[0].save);
     EXPECT_EQ(backend->fileDialogs[0].initialDirectory, path("\xC8\xD5\xBC\xC7"));
@@ -209,6 +234,20 @@ TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolder) {
     EXPECT_EQ(backend->fileDialogs[1].initialDirectory, path("\xC8\xD5\xBC\xC7"));
     EXPECT_EQ(backend->fileDialogs[1].fileName, path("\xC8\xD5\xBC\xC7\\a.rjb"));
     EXPECT_FALSE(std::filesystem::exists(dir / "\xC8\xD5\xBC\xC7" / "a.rjb.RJB"));
+}
+
+TEST_F(NoteTest, AUnicodeDocumentOpensAsItsTextAndIsSavedInTheDiarysEncoding) {
+    using namespace std::string_literals;
+    // "今天 😀" in UTF-16 LE: its zero bytes end nothing.
+    putFile("\\utf16.txt", "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE"s);
+    backend->fileAnswers.push_back(path("utf16.txt"));
+    backend->click(main().超级按钮_关闭2);
+    EXPECT_EQ(mainNotice(), ui::loaded);
+    const std::string gb18030 = "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36";
+    EXPECT_EQ(text().text(), gb18030);
+
+    saveRjb(path("utf16.txt"));
+    EXPECT_EQ(fileBytes("\\utf16.txt.RJB"), gb18030);
 }
 
 TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {

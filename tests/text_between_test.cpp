@@ -74,6 +74,11 @@ TEST(TextBetween, FindTextWalksWholeCharacters) {
         {"trail byte is not a character start", "\xB0\xA1" "a", "\xA1", 1, false, -1},
         {"start on a trail byte", "\xB0\xA1" "a", "\xA1", 2, false, 2},
         {"lone lead byte at the end", "ab\xB0", "\xB0", 1, false, -1},
+        // 😀 then 한: the second half of 😀 with the first of 한 reads as
+        // another four-byte character, which is not there.
+        {"inside a four-byte character", "\x94\x39\xFC\x36\x83\x36\x84\x33", "\xFC\x36\x83\x36", 1, false, -1},
+        {"four-byte character found whole", "a\x94\x39\xFC\x36", "\x94\x39\xFC\x36", 1, false, 2},
+        {"lead byte then a digit, not four bytes", "\xB0" "1a", "1a", 1, false, -1},
         {"match ending in a lone lead byte", "a\xB0", "a\xB0", 1, false, 1},
         {"pattern longer than the rest", "abc", "bc", 3, false, -1},
         {"pattern filling the rest", "abc", "bc", 2, false, 2},

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/gb18030.h"
+
 namespace inkmoss {
 namespace {
 
-// "#引号" in GBK: '#' followed by 引 (D2 FD) and 号 (BA C5). Spelled as bytes
+// "#引号" in GB18030: '#' followed by 引 (D2 FD) and 号 (BA C5). Spelled as bytes
 // because not every compiler of this file can convert literals to GBK.
 constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";
 
@@ -14,10 +16,6 @@ std::string_view upToZero(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
-// A GBK lead byte: the character goes on into the next byte.
-bool isLeadByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
 
 // Only ASCII letters fold: locale-aware folding would also pair up bytes of
 // double-byte characters.
@@ -46,15 +44,14 @@ int findText(std::string_view text, std::string_view pattern, int start, bool ig
         return 1;
     }
     for (std::size_t at = first; text.size() - at >= pattern.size();) {
-        const bool lead = isLeadByte(text[at]);
         // A lead byte cut off by the end of the text is no character to match.
-        if (lead && at + 1 == text.size()) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80 && at + 1 == text.size()) {
             return -1;
         }
         if (matchesAt(text, at, pattern, ignoreCase)) {
             return static_cast<int>(at) + 1;
         }
-        at += lead ? 2 : 1;
+        at += gb18030::characterLength(text, at);
     }
     return -1;
 }
@@ -69,7 +66,7 @@ std::string replaceQuotePlaceholder(std::string_view marker) {
             at += kQuotePlaceholder.size();
             continue;
         }
-        const std::size_t width = isLeadByte(marker[at]) ? 2 : 1;
+        const std::size_t width = gb18030::characterLength(marker, at);
         replaced += marker.substr(at, width);
         at += width;
     }

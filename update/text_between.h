@@ -5,12 +5,12 @@
 
 namespace inkmoss {
 
-// All functions take zero-terminated ANSI (GBK) texts: a view is read only up
+// All functions take zero-terminated GB18030 texts: a view is read only up
 // to its first zero byte. Positions are 1-based byte indices, -1 meaning none.
 
 // First occurrence of pattern in text from start (below 2 means the first
-// byte). Matches are tried only where a character begins, a byte of 0x80 or
-// above taking the next byte with it; ignoreCase folds ASCII letters only.
+// byte). Matches are tried only where a character begins, two- and
+// four-byte characters stepped over whole; ignoreCase folds ASCII letters only.
 int findText(std::string_view text, std::string_view pattern, int start, bool ignoreCase);
 
 // Replaces every "#引号" that begins a character by a double quote, so callers

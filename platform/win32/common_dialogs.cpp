@@ -4,47 +4,56 @@
 
 #include "platform/win32/painting.h"
 #include "platform/win32/system_library.h"
+#include "platform/win32/system_text.h"
 
 namespace inkmoss {
 
 namespace {
 
 const SystemLibrary& dialogLibrary() {
-    static const SystemLibrary library("comdlg32.dll");
+    static const SystemLibrary library(L"comdlg32.dll");
     return library;
 }
 
-const char* orNull(const Text& text) { return text.empty() ? nullptr : text.c_str(); }
+// Room for a name as long as the system's longest path.
+constexpr std::size_t kNameRoom = 32768;
+
+const wchar_t* orNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
 std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request) {
-    const auto show = request.save ? dialogLibrary().function<decltype(GetSaveFileNameA)>("GetSaveFileNameA")
-                                   : dialogLibrary().function<decltype(GetOpenFileNameA)>("GetOpenFileNameA");
+    const auto show = request.save ? dialogLibrary().function<decltype(GetSaveFileNameW)>("GetSaveFileNameW")
+                                   : dialogLibrary().function<decltype(GetOpenFileNameW)>("GetOpenFileNameW");
     if (!show) return std::nullopt;
-    // The name field holds a path of at most 259 bytes and its zero.
-    char name[260] = {};
-    request.fileName.copy(name, sizeof(name) - 1);
-    OPENFILENAMEA dialog{};
+    std::wstring name = wide(request.fileName);
+    name.resize(kNameRoom, L'\0');
+    name.back() = L'\0';
+    // The zero bytes that separate the pairs are characters of their own.
+    const std::wstring filter = wide(request.filter);
+    const std::wstring title = wide(request.title);
+    const std::wstring initialDirectory = wide(request.initialDirectory);
+    const std::wstring defaultExtension = wide(request.defaultExtension);
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = request.filter.empty() ? nullptr : request.filter.c_str();
+    dialog.lpstrFilter = orNull(filter);
     dialog.nFilterIndex = static_cast<DWORD>(request.filterIndex);
-    dialog.lpstrFile = name;
-    dialog.nMaxFile = sizeof(name);
-    dialog.lpstrTitle = orNull(request.title);
-    dialog.lpstrInitialDir = orNull(request.initialDirectory);
-    dialog.lpstrDefExt = orNull(request.defaultExtension);
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = orNull(title);
+    dialog.lpstrInitialDir = orNull(initialDirectory);
+    dialog.lpstrDefExt = orNull(defaultExtension);
     dialog.Flags = request.flags;
     if (!show(&dialog)) return std::nullopt;
-    return Text(name);
+    return narrow(name.c_str());
 }
 
 std::optional<FontChoice> showFontDialog(HWND owner, const FontDialogRequest& request) {
-    const auto show = dialogLibrary().function<decltype(ChooseFontA)>("ChooseFontA");
+    const auto show = dialogLibrary().function<decltype(ChooseFontW)>("ChooseFontW");
     if (!show) return std::nullopt;
-    LOGFONTA font = logFontOf(request.font);
-    CHOOSEFONTA dialog{};
+    LOGFONTW font = logFontOf(request.font);
+    CHOOSEFONTW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpLogFont = &font;

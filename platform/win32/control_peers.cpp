@@ -2,6 +2,7 @@
 
 #include "platform/win32/layered_procedures.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/web_view.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
@@ -10,7 +11,7 @@ namespace inkmoss {
 
 namespace {
 
-constexpr char kHoverSlot[] = "Inkmoss.Hover";
+constexpr wchar_t kHoverSlot[] = L"Inkmoss.Hover";
 
 DWORD labelAlignment(Align align) {
     switch (align) {
@@ -41,7 +42,7 @@ Win32ControlPeer::~Win32ControlPeer() {
     KillTimer(window_.handle(), id_);
     if (hwnd_) {
         // What the child's destruction sends no longer reaches this peer.
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
 }
@@ -53,30 +54,30 @@ bool Win32ControlPeer::windowless() const {
 
 void Win32ControlPeer::createChild() {
     const Kind kind = control_.design().kind;
-    const char* className = nullptr;
+    const wchar_t* className = nullptr;
     DWORD style = 0;
     switch (kind) {
     case Kind::ColourButton:
-        className = "BUTTON";
+        className = L"BUTTON";
         style = BS_OWNERDRAW | WS_TABSTOP;
         break;
     case Kind::Hyperlink:
         // Without SS_NOTIFY a static lets the mouse through to its parent.
-        className = "STATIC";
+        className = L"STATIC";
         style = SS_OWNERDRAW | SS_NOTIFY;
         break;
     case Kind::EditBox:
-        className = "EDIT";
+        className = L"EDIT";
         style = editStyle(control_.look());
         break;
     case Kind::Label:
-        className = "STATIC";
+        className = L"STATIC";
         // One line stands in the middle of the label's height.
         style = SS_NOPREFIX | labelAlignment(control_.look().align) | (control_.look().wrap ? 0 : SS_CENTERIMAGE);
         break;
     case Kind::WebBrowser:
         // The container the web view settles in, and shows or hides with.
-        className = "STATIC";
+        className = L"STATIC";
         break;
     default:
         return;
@@ -84,10 +85,10 @@ void Win32ControlPeer::createChild() {
     // A nested control is a child of the window all the same, placed and
     // cut where its parents put it.
     const Rect place = control_.placeInWindow();
-    const Text text = kind == Kind::WebBrowser ? Text() : control_.text();
-    hwnd_ = CreateWindowExA(0, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, place.left, place.top,
+    const std::wstring text = kind == Kind::WebBrowser ? std::wstring() : wide(control_.text());
+    hwnd_ = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, place.left, place.top,
                             place.width, place.height, window_.handle(), reinterpret_cast<HMENU>(id_),
-                            GetModuleHandleA(nullptr), nullptr);
+                            GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
     clipToParents();
     if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
@@ -98,12 +99,12 @@ void Win32ControlPeer::createChild() {
     }
     // The system's default cap of about 32,000 characters would stop a long
     // diary mid-sentence.
-    if (kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
+    if (kind == Kind::EditBox) SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
     if (kind == Kind::ColourButton || kind == Kind::Hyperlink) {
         // Chained through the system's own window procedures: subclassing
         // by the common controls would load their library, which under
         // Wine costs megabytes and milliseconds at start-up.
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         putInFront(hwnd_, hoverProcedure, kHoverSlot);
     }
     applyLook();
@@ -136,13 +137,14 @@ void Win32ControlPeer::follow() {
 
 void Win32ControlPeer::applyLook() {
     const Look& look = control_.look();
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(window_.backend().gdi().font(look.font)), FALSE);
-    if (control_.design().kind == Kind::EditBox && look.password) SendMessageA(hwnd_, EM_SETPASSWORDCHAR, '*', 0);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(window_.backend().gdi().font(look.font)), FALSE);
+    if (control_.design().kind == Kind::EditBox && look.password) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
 }
 
 void Win32ControlPeer::replaceUndoably(const Text& text) {
-    SendMessageA(hwnd_, EM_SETSEL, 0, -1);
-    SendMessageA(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring units = wide(text);
+    SendMessageW(hwnd_, EM_SETSEL, 0, -1);
+    SendMessageW(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(units.c_str()));
 }
 
 void Win32ControlPeer::redraw() {
@@ -161,7 +163,7 @@ void Win32ControlPeer::changed(Change what) {
         }
         // An edit box clears its modified flag here: the program's own
         // write is no change by the user.
-        SetWindowTextA(hwnd_, control_.storedText().c_str());
+        SetWindowTextW(hwnd_, wide(control_.storedText()).c_str());
         redraw();
         break;
     case Change::UndoableText:
@@ -192,9 +194,9 @@ void Win32ControlPeer::changed(Change what) {
 
 Text Win32ControlPeer::typedText() const {
     if (!hwnd_ || control_.design().kind != Kind::EditBox) return control_.storedText();
-    Text text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd_)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
 }
 
 void Win32ControlPeer::setTimer(int periodMs) {
@@ -205,13 +207,13 @@ void Win32ControlPeer::setTimer(int periodMs) {
 }
 
 bool Win32ControlPeer::modified() const {
-    return hwnd_ && control_.design().kind == Kind::EditBox && SendMessageA(hwnd_, EM_GETMODIFY, 0, 0) != 0;
+    return hwnd_ && control_.design().kind == Kind::EditBox && SendMessageW(hwnd_, EM_GETMODIFY, 0, 0) != 0;
 }
 
 Text Win32ControlPeer::location() const { return webView_ ? webView_->location() : Text(); }
 
 void Win32ControlPeer::clearModified() {
-    if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageA(hwnd_, EM_SETMODIFY, FALSE, 0);
+    if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageW(hwnd_, EM_SETMODIFY, FALSE, 0);
 }
 
 void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {
@@ -219,7 +221,7 @@ void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {
 }
 
 LRESULT CALLBACK Win32ControlPeer::hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* peer = reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* peer = reinterpret_cast<Win32ControlPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!peer) return passOn(hwnd, kHoverSlot, message, wParam, lParam);
     const bool link = peer->control_.design().kind == Kind::Hyperlink;
     switch (message) {
@@ -246,7 +248,7 @@ LRESULT CALLBACK Win32ControlPeer::hoverProcedure(HWND hwnd, UINT message, WPARA
         return passOn(hwnd, kHoverSlot, WM_LBUTTONDOWN, wParam, lParam);
     case WM_SETCURSOR:
         if (link) {
-            SetCursor(LoadCursorA(nullptr, IDC_HAND));
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
         }
         break;

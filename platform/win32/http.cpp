@@ -13,25 +13,26 @@
 #include <thread>
 
 #include "platform/win32/system_library.h"
+#include "platform/win32/system_text.h"
 
 namespace inkmoss {
 namespace {
 
 using Clock = HttpBatch::Clock;
 
-constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr char kAcceptAnything[] = "Accept: */*";
+constexpr wchar_t kAgent[] = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr wchar_t kAcceptAnything[] = L"Accept: */*";
 constexpr std::size_t kChunk = 4096;
 
 // WinInet and the libraries it binds are loaded by the first use, not with
 // the program.
 struct WinInet {
-    SystemLibrary library{"wininet.dll"};
-    decltype(&InternetOpenA) open = library.function<decltype(InternetOpenA)>("InternetOpenA");
-    decltype(&InternetConnectA) connect = library.function<decltype(InternetConnectA)>("InternetConnectA");
-    decltype(&InternetSetOptionA) setOption = library.function<decltype(InternetSetOptionA)>("InternetSetOptionA");
-    decltype(&HttpOpenRequestA) openRequest = library.function<decltype(HttpOpenRequestA)>("HttpOpenRequestA");
-    decltype(&HttpSendRequestA) sendRequest = library.function<decltype(HttpSendRequestA)>("HttpSendRequestA");
+    SystemLibrary library{L"wininet.dll"};
+    decltype(&InternetOpenW) open = library.function<decltype(InternetOpenW)>("InternetOpenW");
+    decltype(&InternetConnectW) connect = library.function<decltype(InternetConnectW)>("InternetConnectW");
+    decltype(&InternetSetOptionW) setOption = library.function<decltype(InternetSetOptionW)>("InternetSetOptionW");
+    decltype(&HttpOpenRequestW) openRequest = library.function<decltype(HttpOpenRequestW)>("HttpOpenRequestW");
+    decltype(&HttpSendRequestW) sendRequest = library.function<decltype(HttpSendRequestW)>("HttpSendRequestW");
     decltype(&InternetQueryDataAvailable) queryDataAvailable =
         library.function<decltype(InternetQueryDataAvailable)>("InternetQueryDataAvailable");
     decltype(&InternetReadFile) readFile = library.function<decltype(InternetReadFile)>("InternetReadFile");
@@ -103,13 +104,13 @@ std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadlin
     }
     const WinInet& api = winInet();
     // Declared in this order so the request handle is closed before its connection.
-    const InternetHandle connection(api.connect(opened, request.host.c_str(), static_cast<INTERNET_PORT>(request.port),
+    const InternetHandle connection(api.connect(opened, wide(request.host).c_str(), static_cast<INTERNET_PORT>(request.port),
                                                 nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) {
         return {};
     }
     limitWaits(connection.get(), deadline);
-    const InternetHandle get(api.openRequest(connection.get(), "GET", request.target.c_str(), "HTTP/1.0", nullptr,
+    const InternetHandle get(api.openRequest(connection.get(), L"GET", wide(request.target).c_str(), L"HTTP/1.0", nullptr,
                                              nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
     if (!get) {
         return {};

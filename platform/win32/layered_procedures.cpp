@@ -4,26 +4,28 @@ namespace inkmoss {
 
 namespace {
 
-constexpr char kClassStyleSlot[] = "Inkmoss.ClassStyle";
+constexpr wchar_t kClassStyleSlot[] = L"Inkmoss.ClassStyle";
 constexpr DWORD kClassStyleBits = 0xF7120000;
 
 LRESULT CALLBACK classStyleProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    SetClassLongA(hwnd, GCL_STYLE, static_cast<LONG>(GetClassLongA(hwnd, GCL_STYLE) | kClassStyleBits));
+    SetClassLongW(hwnd, GCL_STYLE, static_cast<LONG>(GetClassLongW(hwnd, GCL_STYLE) | kClassStyleBits));
     return passOn(hwnd, kClassStyleSlot, message, wParam, lParam);
 }
 
 }  // namespace
 
-void putInFront(HWND hwnd, WNDPROC procedure, const char* slot) {
-    const LONG_PTR previous = SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    SetPropA(hwnd, slot, reinterpret_cast<HANDLE>(previous));
+void putInFront(HWND hwnd, WNDPROC procedure, const wchar_t* slot) {
+    // The wide call keeps the window a Unicode window: the ANSI one would
+    // have the system convert every text on its way through the chain.
+    const LONG_PTR previous = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    SetPropW(hwnd, slot, reinterpret_cast<HANDLE>(previous));
 }
 
-LRESULT passOn(HWND hwnd, const char* slot, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto previous = reinterpret_cast<WNDPROC>(GetPropA(hwnd, slot));
+LRESULT passOn(HWND hwnd, const wchar_t* slot, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, slot));
     // The last message a window gets: its properties must not outlive it.
-    if (message == WM_NCDESTROY) RemovePropA(hwnd, slot);
-    return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) RemovePropW(hwnd, slot);
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
 void layerClassStyle(HWND hwnd) { putInFront(hwnd, classStyleProcedure, kClassStyleSlot); }

@@ -5,6 +5,7 @@
 #include "app/assets.h"
 #include "app/icon.h"
 #include "platform/win32/png_image.h"
+#include "platform/win32/system_text.h"
 
 namespace inkmoss {
 
@@ -25,7 +26,8 @@ void drawText(HDC dc, const Text& text, RECT rect, HFONT font, Colour colour, UI
     const HGDIOBJ previous = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
-    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rect, format | DT_NOPREFIX);
+    const std::wstring units = wide(text);
+    DrawTextW(dc, units.data(), static_cast<int>(units.size()), &rect, format | DT_NOPREFIX);
     SelectObject(dc, previous);
 }
 
@@ -68,14 +70,14 @@ HFONT Gdi::font(const Font& font) {
     if (font.isDefaultGui()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (const auto known = fonts_.find(font); known != fonts_.end()) return known->second;
     // A face that is not installed is left to the system's font mapping.
-    const LOGFONTA description = logFontOf(font);
-    const HFONT made = CreateFontIndirectA(&description);
+    const LOGFONTW description = logFontOf(font);
+    const HFONT made = CreateFontIndirectW(&description);
     fonts_.emplace(font, made);
     return made;
 }
 
-LOGFONTA logFontOf(const Font& font) {
-    LOGFONTA description{};
+LOGFONTW logFontOf(const Font& font) {
+    LOGFONTW description{};
     description.lfHeight = -font.height;
     description.lfWidth = font.width;
     description.lfEscapement = font.angle;
@@ -89,14 +91,14 @@ LOGFONTA logFontOf(const Font& font) {
     description.lfClipPrecision = static_cast<BYTE>(font.clipPrecision);
     description.lfQuality = static_cast<BYTE>(font.quality);
     description.lfPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
-    const std::string_view face = font.face.view();
-    face.copy(description.lfFaceName, sizeof(description.lfFaceName) - 1);
+    const std::wstring face = wide(font.face.view());
+    face.copy(description.lfFaceName, std::size(description.lfFaceName) - 1);
     return description;
 }
 
-Font fontOf(const LOGFONTA& description) {
+Font fontOf(const LOGFONTW& description) {
     return Font{
-        .face = FaceName(std::string_view(description.lfFaceName, strnlen(description.lfFaceName, LF_FACESIZE))),
+        .face = FaceName(narrow(std::wstring_view(description.lfFaceName, wcsnlen(description.lfFaceName, LF_FACESIZE)))),
         .height = -description.lfHeight,
         .weight = description.lfWeight,
         .charset = description.lfCharSet,

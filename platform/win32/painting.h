@@ -36,8 +36,8 @@ private:
 };
 
 // A font record and the platform's description of a font, member for member.
-LOGFONTA logFontOf(const Font& font);
-Font fontOf(const LOGFONTA& description);
+LOGFONTW logFontOf(const Font& font);
+Font fontOf(const LOGFONTW& description);
 
 inline RECT rectOf(Rect place) { return {place.left, place.top, place.left + place.width, place.top + place.height}; }
 

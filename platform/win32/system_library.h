@@ -9,10 +9,10 @@ namespace inkmoss {
 // library stays loaded for the rest of the run.
 class SystemLibrary {
 public:
-    explicit SystemLibrary(const char* name) : module_(LoadLibraryA(name)) {}
+    explicit SystemLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
 
     // The library's function `name`, typed as its declaration in the
-    // system's headers (`decltype(ShellExecuteA)`); null when the library
+    // system's headers (`decltype(ShellExecuteW)`); null when the library
     // or the function is missing.
     template <typename Function>
     Function* function(const char* name) const {

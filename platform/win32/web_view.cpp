@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/run_directory.h"
 #include "platform/win32/system_library.h"
+#include "platform/win32/system_text.h"
 
 namespace inkmoss {
 
@@ -22,7 +22,7 @@ constexpr DWORD kCurrentDocumentMode = 11001;
 // BSTRs come from the automation library, loaded with the first web view
 // rather than with the program.
 const SystemLibrary& automation() {
-    static const SystemLibrary library("oleaut32.dll");
+    static const SystemLibrary library(L"oleaut32.dll");
     return library;
 }
 
@@ -34,22 +34,6 @@ BSTR allocString(const std::wstring& text) {
 void freeString(BSTR text) {
     static const auto free = automation().function<decltype(SysFreeString)>("SysFreeString");
     if (free && text) free(text);
-}
-
-std::wstring wide(const Text& text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
-    return result;
-}
-
-Text ansi(const wchar_t* text, int length) {
-    if (!text || length <= 0) return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    Text result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, result.data(), size, nullptr, nullptr);
-    return result;
 }
 
 }  // namespace
@@ -241,7 +225,7 @@ void WebView::navigate(const Text& address) {
 Text WebView::location() const {
     BSTR url = nullptr;
     if (FAILED(browser_->get_LocationURL(&url)) || !url) return {};
-    Text result = ansi(url, static_cast<int>(wcslen(url)));
+    Text result = narrow(url);
     freeString(url);
     return result;
 }
@@ -254,18 +238,19 @@ void WebView::applyTextSize() {
 }
 
 void preferCurrentDocumentMode() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-    const Text directory = directoryOf(std::string_view(path, length));
-    if (directory.size() + 1 >= length) return;
-    const Text name(path + directory.size() + 1, path + length);
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    // The setting is keyed by the executable's name alone.
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash + 1 >= path.size()) return;
+    const std::wstring name = path.substr(slash + 1);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER,
-                        "Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION", 0,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER,
+                        L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION", 0,
                         nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     const DWORD mode = kCurrentDocumentMode;
-    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof(mode));
+    RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode), sizeof(mode));
     RegCloseKey(key);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/run_directory.h"
 #include "platform/win32/system_library.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
@@ -60,7 +61,7 @@ Win32Backend::Win32Backend(std::optional<Text> runDirectory)
     : runDirectory_(std::move(runDirectory)), windowClass_(Win32WindowPeer::registerClass()) {}
 
 Win32Backend::~Win32Backend() {
-    if (windowClass_) UnregisterClassA(MAKEINTATOM(windowClass_), GetModuleHandleA(nullptr));
+    if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
 std::unique_ptr<WindowPeer> Win32Backend::createWindow(Window& window, Rect place) {
@@ -76,29 +77,30 @@ Point Win32Backend::cursorPosition() const {
 }
 
 Font Win32Backend::defaultGuiFont() const {
-    LOGFONTA description{};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
+    LOGFONTW description{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
     return fontOf(description);
 }
 
 Text Win32Backend::runDirectory() const {
     if (runDirectory_) return *runDirectory_;
-    char path[260];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
-    return directoryOf(std::string_view(path, length));
+    // Room for the longest path the system allows, not just MAX_PATH.
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return directoryOf(narrow(path));
 }
 
 void Win32Backend::prepareProcess() {
     // With the backslash a drive root ("C:") means its root, not the drive's
     // current folder.
-    SetCurrentDirectoryA((runDirectory() + "\\").c_str());
+    SetCurrentDirectoryW(wide(runDirectory() + "\\").c_str());
     OleInitialize(nullptr);
 }
 
 FileRead Win32Backend::readFile(const Text& path) {
     // Nobody may write the file while it is read, so the bytes are one version of it.
     FileHandle file(
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(filePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -123,10 +125,10 @@ FileRead Win32Backend::readFile(const Text& path) {
     }
 }
 
-bool Win32Backend::fileExists(const Text& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Win32Backend::fileExists(const Text& path) { return GetFileAttributesW(filePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE handle = CreateFileW(filePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32OutputFile>(handle);
@@ -134,14 +136,15 @@ std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
 
 bool Win32Backend::moveOver(const Text& from, const Text& to) {
     // Windows refuses to rename over a read-only file; Wine does not.
-    const DWORD attributes = GetFileAttributesA(to.c_str());
+    const std::wstring target = filePath(to);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return MoveFileExW(filePath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-bool Win32Backend::removeFile(const Text& path) { return DeleteFileA(path.c_str()); }
+bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
 
-bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryA(path.c_str(), nullptr); }
+bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 
 std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
                                                       int deadlineMs, Window& owner,
@@ -151,7 +154,7 @@ std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequ
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
-    return MessageBoxA(nullptr, Text(text).c_str(), Text(caption).c_str(), style);
+    return MessageBoxW(nullptr, wide(text).c_str(), wide(caption).c_str(), style);
 }
 
 // No message is handled while the command runs, so nothing puts the
@@ -165,8 +168,8 @@ void Win32Backend::showWaitCursor(bool on) {
 
 void Win32Backend::openAddress(const Text& address) {
     // The shell is loaded by the first address opened, not with the program.
-    static const auto execute = SystemLibrary("shell32.dll").function<decltype(ShellExecuteA)>("ShellExecuteA");
-    if (execute) execute(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    static const auto execute = SystemLibrary(L"shell32.dll").function<decltype(ShellExecuteW)>("ShellExecuteW");
+    if (execute) execute(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Win32Backend::quit() { PostQuitMessage(0); }
@@ -189,12 +192,9 @@ bool Win32Backend::shortcut(const MSG& msg) {
 
 int Win32Backend::messageLoop() {
     MSG msg;
-    // The wide calls carry a typed character whole to the edit boxes; the
-    // ANSI ones hand it over byte by byte, and Wine's edit box then makes
-    // each byte of a double-byte character a character of its own.
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd) {
-            SendMessageA(GetAncestor(msg.hwnd, GA_ROOT), WM_CLOSE, 0, 0);
+            SendMessageW(GetAncestor(msg.hwnd, GA_ROOT), WM_CLOSE, 0, 0);
             continue;
         }
         if (shortcut(msg)) continue;
@@ -202,8 +202,8 @@ int Win32Backend::messageLoop() {
         // theirs claims it, the text area included.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && msg.hwnd) {
             const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-            if (GetClassLongPtrA(root, GCW_ATOM) == windowClass_) {
-                SendMessageA(root, kTabMessage, GetKeyState(VK_SHIFT) < 0, 0);
+            if (GetClassLongPtrW(root, GCW_ATOM) == windowClass_) {
+                SendMessageW(root, kTabMessage, GetKeyState(VK_SHIFT) < 0, 0);
                 continue;
             }
         }

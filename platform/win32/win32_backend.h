@@ -13,7 +13,8 @@ namespace inkmoss {
 class Win32WindowPeer;
 
 // The real platform: top-level windows of one shared class, GDI painting,
-// files through the ANSI file functions, WinInet, the shell.
+// files by their full Unicode names, WinInet, the shell; every text through
+// the conversion seam of system_text.h.
 class Win32Backend : public Backend {
 public:
     // Without `runDirectory` the program runs where its executable lies; an

@@ -11,6 +11,7 @@
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/layered_procedures.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 
 namespace inkmoss {
@@ -19,7 +20,7 @@ namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
-constexpr char kHotKeySlot[] = "Inkmoss.HotKey";
+constexpr wchar_t kHotKeySlot[] = L"Inkmoss.HotKey";
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool contains(Rect place, Point at) {
@@ -30,26 +31,26 @@ bool contains(Rect place, Point at) {
 }  // namespace
 
 ATOM Win32WindowPeer::registerClass() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                         LR_SHARED));
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClassName;
-    return RegisterClassExA(&windowClass);
+    return RegisterClassExW(&windowClass);
 }
 
 std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, Window& window, Rect place) {
     std::unique_ptr<Win32WindowPeer> peer(new Win32WindowPeer(backend, window));
-    const Text title(window.design().title);
+    const std::wstring title = wide(window.design().title);
     // The window procedure learns its handle from the first message.
-    if (!CreateWindowExA(WS_EX_APPWINDOW, kWindowClassName, title.c_str(), kStyle, place.left, place.top, place.width,
-                         place.height, nullptr, nullptr, GetModuleHandleA(nullptr), peer.get())) {
+    if (!CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, title.c_str(), kStyle, place.left, place.top, place.width,
+                         place.height, nullptr, nullptr, GetModuleHandleW(nullptr), peer.get())) {
         peer->hwnd_ = nullptr;
         return nullptr;
     }
@@ -67,29 +68,31 @@ Win32WindowPeer::~Win32WindowPeer() {
     removeTrayIcon();
     for (const auto& [id, receiver] : hotKeys_) UnregisterHotKey(hwnd_, id);
     // The core no longer knows this window: what its destruction sends stays here.
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
 }
 
 Win32WindowPeer* Win32WindowPeer::of(HWND hwnd) {
     // Only a window of the program's own class carries a peer in its user data.
-    char name[sizeof(kWindowClassName) + 1] = {};
-    if (!hwnd || !GetClassNameA(hwnd, name, sizeof(name)) || std::string_view(name) != kWindowClassName) return nullptr;
+    wchar_t name[std::size(kWindowClassName) + 1] = {};
+    if (!hwnd || !GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) ||
+        std::wstring_view(name) != kWindowClassName)
+        return nullptr;
     return from(hwnd);
 }
 
 Win32WindowPeer* Win32WindowPeer::from(HWND hwnd) {
-    return reinterpret_cast<Win32WindowPeer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return reinterpret_cast<Win32WindowPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK Win32WindowPeer::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* peer = static_cast<Win32WindowPeer*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* peer = static_cast<Win32WindowPeer*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         peer->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
     }
     Win32WindowPeer* peer = from(hwnd);
-    if (!peer) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (!peer) return DefWindowProcW(hwnd, message, wParam, lParam);
     return peer->handle(message, wParam, lParam);
 }
 
@@ -160,7 +163,7 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, message, wParam, lParam);
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 LRESULT Win32WindowPeer::controlColour(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,7 +171,7 @@ LRESULT Win32WindowPeer::controlColour(UINT message, WPARAM wParam, LPARAM lPara
     const Kind kind = control ? control->control().design().kind : Kind::Timer;
     // A disabled edit box asks as a static one: it keeps the system's grey.
     const bool ours = message == WM_CTLCOLOREDIT ? kind == Kind::EditBox : kind == Kind::Label;
-    if (!ours) return DefWindowProcA(hwnd_, message, wParam, lParam);
+    if (!ours) return DefWindowProcW(hwnd_, message, wParam, lParam);
     const Look& look = control->control().look();
     const auto dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, look.text);
@@ -239,7 +242,7 @@ void Win32WindowPeer::leftButtonDown(Point at) {
     Win32ControlPeer* target = pressable(at);
     const bool picture = target && target->control().design().kind == Kind::PictureBox;
     if (window_.design().moveFreely && (!target || picture)) {
-        PostMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         if (picture) return;
     }
     if (target)
@@ -300,7 +303,7 @@ std::optional<Backend::Replies> Win32WindowPeer::httpGet(const std::vector<Backe
                                                          std::function<void(Backend::Replies)> late) {
     const UINT_PTR id = nextLookup_++;
     // A window that is gone by then no longer takes the message.
-    auto batch = HttpBatch::start(requests, deadlineMs, [hwnd = hwnd_, id] { PostMessageA(hwnd, kLookupMessage, id, 0); });
+    auto batch = HttpBatch::start(requests, deadlineMs, [hwnd = hwnd_, id] { PostMessageW(hwnd, kLookupMessage, id, 0); });
     if (batch->waitFor(graceMs)) return batch->replies();
     lookups_[id] = {std::move(batch), std::move(late)};
     return std::nullopt;
@@ -353,9 +356,9 @@ void Win32WindowPeer::moveTo(Point origin) {
     SetWindowPos(hwnd_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32WindowPeer::startDrag() { SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 1); }
+void Win32WindowPeer::startDrag() { SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 1); }
 
-void Win32WindowPeer::postDestroy() { PostMessageA(hwnd_, kDestroyMessage, 0, 0); }
+void Win32WindowPeer::postDestroy() { PostMessageW(hwnd_, kDestroyMessage, 0, 0); }
 
 void Win32WindowPeer::installClassStyle() { layerClassStyle(hwnd_); }
 
@@ -389,7 +392,7 @@ std::optional<FontChoice> Win32WindowPeer::showFontDialog(const FontDialogReques
 }
 
 int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
-    return MessageBoxA(hwnd_, Text(text).c_str(), Text(caption).c_str(), style);
+    return MessageBoxW(hwnd_, wide(text).c_str(), wide(caption).c_str(), style);
 }
 
 }  // namespace inkmoss

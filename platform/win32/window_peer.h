@@ -18,7 +18,7 @@ class Win32ControlPeer;
 
 // The one window class all of the program's windows share, so a class style
 // set through one of them reaches every window made later.
-inline constexpr char kWindowClassName[] = "InkmossForm";
+inline constexpr wchar_t kWindowClassName[] = L"InkmossForm";
 
 // Tab reached the message loop for one of the program's windows; wParam is
 // whether Shift was down.

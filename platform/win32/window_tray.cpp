@@ -5,15 +5,16 @@
 
 #include "platform/win32/painting.h"
 #include "platform/win32/system_library.h"
+#include "platform/win32/system_text.h"
 
 namespace inkmoss {
 
 namespace {
 
 // The shell is loaded by the first tray icon, not with the program.
-bool notifyIcon(DWORD message, NOTIFYICONDATAA& data) {
+bool notifyIcon(DWORD message, NOTIFYICONDATAW& data) {
     static const auto notify =
-        SystemLibrary("shell32.dll").function<decltype(Shell_NotifyIconA)>("Shell_NotifyIconA");
+        SystemLibrary(L"shell32.dll").function<decltype(Shell_NotifyIconW)>("Shell_NotifyIconW");
     return notify && notify(message, &data);
 }
 
@@ -42,14 +43,14 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size siz
         removeTrayIcon();
         return false;
     }
-    NOTIFYICONDATAA data{};
+    NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
     data.hWnd = hwnd_;
     data.uID = kTrayIconId;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kTrayMessage;
     data.hIcon = icon;
-    tip.copy(data.szTip, sizeof(data.szTip) - 1);
+    wide(tip).copy(data.szTip, std::size(data.szTip) - 1);
     if (!notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
         DestroyIcon(icon);
         return false;
@@ -62,7 +63,7 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size siz
 
 void Win32WindowPeer::removeTrayIcon() {
     if (trayShown_) {
-        NOTIFYICONDATAA data{};
+        NOTIFYICONDATAW data{};
         data.cbSize = sizeof(data);
         data.hWnd = hwnd_;
         data.uID = kTrayIconId;
@@ -77,7 +78,7 @@ int Win32WindowPeer::popUpMenu(std::span<const std::string_view> items, Point at
     const HMENU menu = CreatePopupMenu();
     if (!menu) return -1;
     UINT_PTR command = 1;
-    for (std::string_view item : items) AppendMenuA(menu, MF_STRING, command++, Text(item).c_str());
+    for (std::string_view item : items) AppendMenuW(menu, MF_STRING, command++, wide(item).c_str());
     const int chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
     return chosen - 1;

@@ -84,15 +84,15 @@ TEST_F(LockWindowWin32, IsAFramelessCentredWindowWithItsOwnTaskbarButton) {
     EXPECT_EQ(std::string(title), ui::title_lock);
     char className[64] = {};
     GetClassNameA(hwnd, className, sizeof(className));
-    EXPECT_STREQ(className, kWindowClassName);
+    EXPECT_STREQ(className, "InkmossForm");
 }
 
 TEST_F(LockWindowWin32, EveryMessageGivesTheSharedClassItsDropShadow) {
     // The class is the backend's own and starts without the shadow, so only
     // the lock window's procedure can set it.
-    WNDCLASSEXA registered{};
+    WNDCLASSEXW registered{};
     registered.cbSize = sizeof(registered);
-    ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), kWindowClassName, &registered));
+    ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClassName, &registered));
     ASSERT_EQ(registered.style & CS_DROPSHADOW, 0u);
 
     start();

@@ -118,7 +118,7 @@ TEST_F(NotesWin32, OpenStartsInTheNotesFolderAndStopsAtTheFirstZeroByte) {
     ASSERT_TRUE(dialog.seen());
     EXPECT_EQ(main().编辑框1.text(), "line\r\n\xC8\xD5");
     EXPECT_EQ(main().编辑框2.text(), path);
-    EXPECT_EQ(notice(), ui::loaded);
+    EXPECT_EQ(notice(), ui::loaded_up_to_zero);
     EXPECT_EQ(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0);
 }
 

@@ -61,16 +61,16 @@ constexpr int kClosedPort = 9;
 // The environment of this process, with the proxy the system's HTTP client
 // honours at a loopback port: the version lookups of the copy go there and
 // never leave this machine.
-std::string environmentWithProxy(int port) {
-    std::string block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+std::wstring environmentWithProxy(int port) {
+    std::wstring block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
         block += entry;
-        block += '\0';
+        block += L'\0';
     }
-    FreeEnvironmentStringsA(strings);
-    block += "http_proxy=http://127.0.0.1:" + std::to_string(port);
-    block += '\0';
+    FreeEnvironmentStringsW(strings);
+    block += L"http_proxy=http://127.0.0.1:" + std::to_wstring(port);
+    block += L'\0';
     return block;
 }
 
@@ -95,9 +95,9 @@ public:
         if (!CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE)) return;
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
-        std::string environment = environmentWithProxy(proxyPort);
+        std::wstring environment = environmentWithProxy(proxyPort);
         // Started elsewhere: the program must find its folder by itself.
-        if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, environment.data(), nullptr, &startup,
+        if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
                             &process_))
             return;
         for (int tries = 0; tries < 200 && !window_; ++tries) {
@@ -174,7 +174,7 @@ private:
         GetClassNameA(hwnd, className, sizeof(className));
         char title[64] = {};
         GetWindowTextA(hwnd, title, sizeof(title));
-        if (owner != process_.dwProcessId || std::string_view(className) != kWindowClassName ||
+        if (owner != process_.dwProcessId || std::string_view(className) != "InkmossForm" ||
             std::string_view(title) != ui::title_lock || !IsWindowVisible(hwnd))
             return TRUE;
         window_ = hwnd;

@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The codec's mapping data, written by app/gb18030_tables.py.
+namespace inkmoss::gb18030::tables {
+
+// Leads 0x81..0xFE times trails 0x40..0xFE without 0x7F; every code has a
+// character.
+inline constexpr std::size_t twoByteTrails = 190;
+inline constexpr std::size_t twoByteCodes = 126 * twoByteTrails;
+extern const std::array<std::uint16_t, twoByteCodes> twoByte;
+
+// The four-byte codes of the BMP, 0x81308130..0x8431A439, number the code
+// points that have no shorter code in order. A run of them starts at a
+// linear index with a code point and lasts until the next run; a run
+// starting at code point 0 is a hole with no characters.
+inline constexpr std::uint32_t bmpFourByteCodes = 39420;
+struct FourByteRange {
+    std::uint32_t firstIndex;
+    char16_t firstPoint;
+};
+extern const std::span<const FourByteRange> fourByteRanges;
+
+}  // namespace inkmoss::gb18030::tables

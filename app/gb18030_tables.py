@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes app/gb18030_tables.cpp, the mapping tables of the core's codec.
+
+    python3 app/gb18030_tables.py > app/gb18030_tables.cpp
+
+The base is Python's gb18030 codec (the GB18030-2000 mapping), which agrees
+with code page 936 on every two-byte code but A2E3. Code page 936 wins there:
+A2E3 is U+E76C, and the euro sign is the single byte 0x80, which the codec
+handles itself. U+E76C thereby loses its four-byte code, which becomes a
+hole that decodes as invalid bytes.
+"""
+
+import sys
+
+LEADS = range(0x81, 0xFF)
+TRAILS = [t for t in range(0x40, 0xFF) if t != 0x7F]
+BMP_FOUR_BYTE_CODES = 39420  # 0x81308130..0x8431A439
+CP936_TWO_BYTE = {(0xA2, 0xE3): 0xE76C}
+
+
+def linear(code):
+    return (((code[0] - 0x81) * 10 + code[1] - 0x30) * 126 + code[2] - 0x81) * 10 + code[3] - 0x30
+
+
+def two_byte_table():
+    table = []
+    for lead in LEADS:
+        for trail in TRAILS:
+            text = bytes([lead, trail]).decode("gb18030")
+            if len(text) != 1 or ord(text) < 0x80:
+                sys.exit(f"{lead:02X}{trail:02X} is not one non-ASCII character")
+            table.append(CP936_TWO_BYTE.get((lead, trail), ord(text)))
+    if len(set(table)) != len(table):
+        sys.exit("two two-byte codes share a character")
+    return table
+
+
+def four_byte_bmp(two_byte):
+    """Code point of each BMP four-byte linear index, None for a hole."""
+    points = [None] * BMP_FOUR_BYTE_CODES
+    for point in range(0x80, 0x10000):
+        if 0xD800 <= point <= 0xDFFF:
+            continue
+        code = chr(point).encode("gb18030")
+        if len(code) == 4:
+            points[linear(code)] = point
+    for index, point in enumerate(points):
+        if point is None:
+            sys.exit(f"four-byte index {index} has no character")
+        if point in two_byte:
+            points[index] = None
+    return points
+
+
+def ranges(points):
+    """(first linear index, first code point) of each run of consecutive
+    code points; a hole is a run whose code point is 0."""
+    runs = []
+    for index, point in enumerate(points):
+        value = point or 0
+        if runs:
+            first_index, first_point = runs[-1]
+            if (first_point == 0) == (value == 0) and (value == 0 or value == first_point + index - first_index):
+                continue
+        runs.append((index, value))
+    return runs
+
+
+def main():
+    two_byte = two_byte_table()
+    runs = ranges(four_byte_bmp(set(two_byte)))
+    out = sys.stdout
+    out.write("// Written by app/gb18030_tables.py; do not edit.\n")
+    out.write('#include "app/gb18030_tables.h"\n\n')
+    out.write("namespace inkmoss::gb18030::tables {\n\n")
+    out.write("const std::array<std::uint16_t, twoByteCodes> twoByte = {\n")
+    for at in range(0, len(two_byte), 12):
+        out.write("    " + ", ".join(f"0x{v:04X}" for v in two_byte[at:at + 12]) + ",\n")
+    out.write("};\n\n")
+    out.write("namespace {\n\nconstexpr FourByteRange runs[] = {\n")
+    for index, point in runs:
+        out.write(f"    {{{index}, 0x{point:04X}}},\n")
+    out.write("};\n\n}  // namespace\n\n")
+    out.write("const std::span<const FourByteRange> fourByteRanges(runs);\n\n")
+    out.write("}  // namespace inkmoss::gb18030::tables\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,81 @@
+#include "app/unicode.h"
+
+namespace inkmoss::unicode {
+
+namespace {
+
+char16_t stray(unsigned char byte) { return static_cast<char16_t>(0xDC00 + byte); }
+
+void append(std::u16string& text, char32_t point) {
+    if (point < 0x10000) {
+        text += static_cast<char16_t>(point);
+        return;
+    }
+    point -= 0x10000;
+    text += static_cast<char16_t>(0xD800 + (point >> 10));
+    text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+}
+
+// The length of the well-formed sequence at `at` and its code point; 0 for
+// none. Overlong forms, surrogates and points past U+10FFFF are not well formed.
+std::size_t sequenceAt(std::string_view bytes, std::size_t at, char32_t& point) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, minimum = 0x80, point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, minimum = 0x800, point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, minimum = 0x10000, point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::u16string fromUtf8(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            text += static_cast<char16_t>(byte);
+            ++at;
+            continue;
+        }
+        char32_t point = 0;
+        if (const std::size_t length = sequenceAt(bytes, at, point)) {
+            append(text, point);
+            at += length;
+        } else {
+            text += stray(byte);
+            ++at;
+        }
+    }
+    return text;
+}
+
+std::u16string fromUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        text += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    if (at < bytes.size()) text += stray(static_cast<unsigned char>(bytes[at]));
+    return text;
+}
+
+}  // namespace inkmoss::unicode

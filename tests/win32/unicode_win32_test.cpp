@@ -1,0 +1,128 @@
+// Every character on every Windows: what the user sees and what reaches the
+// disk, whatever the system's code page (the suite runs under 936 and 1252).
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/files.h"
+#include "editor/main_window.h"
+#include "editor/note_documents.h"
+#include "platform/win32/system_text.h"
+#include "tests/win32/program_fixture.h"
+
+namespace inkmoss {
+namespace {
+
+std::wstring shownText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+class UnicodeWin32 : public InProcessProgram {
+protected:
+    MainWindow& main() const { return program->main(); }
+    HWND text() const { return child(main().编辑框1); }
+
+    void openMain() {
+        program->start();
+        ASSERT_TRUE(program->load(main()));
+        pump();
+    }
+    Text path(std::string_view name) const { return dir + "\\" + Text(name); }
+    std::string bytesAt(const Text& path) const { return backend->readFile(path).bytes; }
+    void put(const Text& path, std::string_view bytes) const { ASSERT_TRUE(replaceFile(*backend, path, bytes)); }
+
+    void paste(std::wstring_view units) {
+        ASSERT_TRUE(OpenClipboard(handle(main())));
+        EmptyClipboard();
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(wchar_t));
+        auto* into = static_cast<wchar_t*>(GlobalLock(memory));
+        std::copy(units.begin(), units.end(), into);
+        into[units.size()] = L'\0';
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageW(text(), WM_PASTE, 0, 0);
+    }
+};
+
+TEST_F(UnicodeWin32, TheInterfaceShowsItsChineseTexts) {
+    openMain();
+    EXPECT_EQ(shownText(handle(main())), L"Inkmoss1.0 Quillbreeze");
+    EXPECT_EQ(shownText(child(main().超级按钮_关闭8)), L"停止音乐");
+    EXPECT_EQ(shownText(child(main().超级按钮_关闭5)), L"≡Txt");
+    SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
+    EXPECT_EQ(shownText(child(main().超级按钮_关闭9)), L"已清空");
+}
+
+struct Document {
+    const char* name;
+    std::string bytes;
+    std::wstring shown;
+};
+
+TEST_F(UnicodeWin32, NotesOpenAsTheirCharactersAndSaveBackByteForByte) {
+    openMain();
+    const Document documents[] = {
+        // 今天 😀 𠮷 한국어 ₿: GBK's two bytes and GB18030's four.
+        {"every script",
+         "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36 \x95\x34\xB2\x35 \x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 "
+         "\x81\x36\xB5\x30\r\n",
+         L"今天 😀 𠮷 한국어 ₿\r\n"},
+        {"code page 936's euro sign", "price \x80 5", L"price € 5"},
+        {"stray and cut-off bytes", "\xFF" "a\x81 b\x84\x31", L"\xDCFF" L"a\xDC81 b\xDC84" L"1"},
+        {"UTF-8 without a mark", "\xE4\xBB\x8A\xE5\xA4\xA9", L"浠婂ぉ"},
+    };
+    for (const Document& d : documents) {
+        put(path("in.rjb"), d.bytes);
+        EXPECT_EQ(loadNote(*backend, path("in.rjb"), main().编辑框1), Loaded::Whole) << d.name;
+        EXPECT_EQ(shownText(text()), d.shown) << d.name;
+        ASSERT_TRUE(storeNote(*backend, path("out.rjb"), main().编辑框1)) << d.name;
+        EXPECT_EQ(bytesAt(path("out.rjb")), d.bytes) << d.name;
+    }
+}
+
+TEST_F(UnicodeWin32, AUtf16DocumentOpensAsItsTextAndACutOneSaysSo) {
+    using namespace std::string_literals;
+    openMain();
+    put(path("utf16.txt"), "\xFF\xFE\xCA\x4E\x29\x59\x3D\xD8\x00\xDE"s);
+    EXPECT_EQ(loadNote(*backend, path("utf16.txt"), main().编辑框1), Loaded::Whole);
+    EXPECT_EQ(shownText(text()), L"今天😀");
+
+    put(path("cut.txt"), "before\0after"s);
+    EXPECT_EQ(loadNote(*backend, path("cut.txt"), main().编辑框1), Loaded::Cut);
+    EXPECT_EQ(shownText(text()), L"before");
+}
+
+TEST_F(UnicodeWin32, PastedEmojiAreSavedInTheirFourByteForm) {
+    openMain();
+    paste(L"日记 😀𠮷");
+    ASSERT_TRUE(storeNote(*backend, path("pasted.rjb"), main().编辑框1));
+    EXPECT_EQ(bytesAt(path("pasted.rjb")), "\xC8\xD5\xBC\xC7 \x94\x39\xFC\x36\x95\x34\xB2\x35");
+}
+
+TEST_F(UnicodeWin32, FoldersAndFilesOfAnyLengthAndScript) {
+    // Hangul and an emoji in every folder name, and well past MAX_PATH.
+    Text folder = dir;
+    while (wide(folder).size() < 300) {
+        folder += "\\\x83\x36\x84\x33\x94\x39\xFC\x36 folder";
+        ASSERT_TRUE(backend->makeDirectory(folder)) << wide(folder).size();
+    }
+    const Text note = folder + "\\\xC8\xD5\xBC\xC7.rjb";
+    ASSERT_GT(wide(note).size(), 300u);
+    EXPECT_TRUE(replaceFile(*backend, note, "first"));
+    EXPECT_TRUE(replaceFile(*backend, note, "second")) << "replaces an existing file";
+    EXPECT_EQ(backend->readFile(note).bytes, "second");
+    EXPECT_TRUE(backend->fileExists(note));
+    EXPECT_FALSE(backend->fileExists(temporaryFor(note)));
+    EXPECT_TRUE(backend->removeFile(note));
+    EXPECT_EQ(backend->readFile(note).state, FileRead::State::Missing);
+    // The fixture's clean-up cannot reach this deep.
+    for (; folder.size() > dir.size(); folder.resize(folder.rfind('\\')))
+        ASSERT_TRUE(RemoveDirectoryW(filePath(folder).c_str()));
+}
+
+}  // namespace
+}  // namespace inkmoss

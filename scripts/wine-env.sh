@@ -10,7 +10,8 @@
 #
 # INKMOSS_WINE_DPI (96 when unset) sets the desktop's resolution in pixels an
 # inch, as Windows' display scaling does (120 for 125 %, 144 for 150 %); give
-# each resolution a prefix of its own (INKMOSS_WINEPREFIX).
+# each resolution a prefix of its own (INKMOSS_WINEPREFIX). The screen grows
+# with it, so it holds as much of the program as 1280 x 1024 does at 96.
 #
 # inkmoss_wine_cleanup ends only the processes started here, by their ids.
 # Sourcing fails (and cleans up after itself) when something cannot start.
@@ -32,6 +33,7 @@ export LC_ALL=zh_CN.UTF-8
 # no engine installed its first page would start Wine's installer and wait
 # for an answer. The web view then loads nothing and the program goes on.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mshtml=d"
+inkmoss_wine_screen="$((1280 * ${INKMOSS_WINE_DPI:-96} / 96))x$((1024 * ${INKMOSS_WINE_DPI:-96} / 96))x24"
 inkmoss_wine_pids=()
 inkmoss_wine_server=
 inkmoss_wine_log=
@@ -83,7 +85,7 @@ inkmoss_wine_start_x() {
   local n pid
   for ((n = 97; n < 200; n++)); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$inkmoss_wine_log/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "$inkmoss_wine_screen" -nolisten tcp -noreset >"$inkmoss_wine_log/xvfb.log" 2>&1 &
     pid=$!
     # Another server may take the same number first; then try the next one.
     if inkmoss_wine_wait "$pid" xdpyinfo -display ":$n"; then

@@ -64,8 +64,8 @@ Win32Backend::~Win32Backend() {
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
-std::unique_ptr<WindowPeer> Win32Backend::createWindow(Window& window, Rect place) {
-    return Win32WindowPeer::create(*this, window, place);
+std::unique_ptr<WindowPeer> Win32Backend::createWindow(Window& window) {
+    return Win32WindowPeer::create(*this, window);
 }
 
 Size Win32Backend::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
@@ -79,7 +79,8 @@ Point Win32Backend::cursorPosition() const {
 Font Win32Backend::defaultGuiFont() const {
     LOGFONTW description{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
-    return fontOf(description);
+    // The stock font is made for the system's resolution.
+    return fontOf(description, Scale::system());
 }
 
 Text Win32Backend::runDirectory() const {
@@ -161,7 +162,7 @@ int Win32Backend::messageBox(std::string_view text, std::string_view caption, un
 // window's own cursor back before it ends.
 void Win32Backend::showWaitCursor(bool on) {
     if (on)
-        beforeWait_ = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        beforeWait_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     else
         SetCursor(beforeWait_);
 }

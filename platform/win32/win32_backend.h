@@ -24,7 +24,7 @@ public:
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
+    std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
     Font defaultGuiFont() const override;

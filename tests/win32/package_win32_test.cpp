@@ -240,6 +240,14 @@ public:
         return answer;
     }
 
+    // A setting of the manifest's windowsSettings, empty when it has none.
+    std::wstring setting(const wchar_t* schema, const wchar_t* name) const {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context_, schema, name, value, std::size(value), &written)) return {};
+        return value;
+    }
+
     // The identity of the side-by-side assembly that serves `dll`, empty
     // when the system's own copy does.
     std::wstring assemblyServing(const wchar_t* dll) const {
@@ -294,6 +302,14 @@ TEST_F(PackagedProgram, ManifestAsksForCommonControlsSixTheUsersOwnRightsAndWind
                            L"{1F676C76-80E1-4239-95BB-83D0F6D0DA78}",  // Windows 8.1
                            L"{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // Windows 10 and 11
                        }));
+}
+
+TEST_F(PackagedProgram, ManifestDeclaresThatTheProgramScalesItselfToEachMonitor) {
+    const ProgramContext context(exe);
+    ASSERT_TRUE(context.valid());
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
 }
 
 }  // namespace

@@ -212,9 +212,9 @@ for ((i = 0; i < ${#programs[@]}; i++)); do
   printf '%-16s %10s\n' "${cases[i + 2]}" "$(stat -c %s "$logs/stripped.exe")"
 done
 
-# Large notes: opening and saving through the program against ReadFile +
-# SetWindowTextA and GetWindowTextA + temporary file, flush and move on the
-# same text area, 1 MiB and 10 MiB, in turns.
+# Large notes: opening and saving through the program against ReadFile of
+# UTF-16 + SetWindowTextW and GetWindowTextW + temporary file, flush and move
+# on the same text area, 1 MiB and 10 MiB, in turns.
 notes_bench=build/mingw/notes_bench.exe
 echo
 if [ -f "$notes_bench" ]; then

@@ -14,6 +14,10 @@ class Window;
 
 // The nickname in a reply of the profile service: what stands between the
 // first `,"` and the next `",`, searched in the bytes before any zero byte.
+// The service answers in GBK, which is GB18030 for every character it has:
+// its bytes are the core's text as they come, and so are the version and
+// the download address taken from them (the address reaches the shell
+// through the platform's text seam, like every other text).
 Text nicknameIn(std::string_view reply);
 
 // How long start-up waits for the lookups before the window shows anyway,

@@ -1,6 +1,8 @@
 // Opening and saving large notes through the program against the bare system
-// calls doing the same on the same text area: ReadFile + SetWindowTextA for an
-// open, GetWindowTextA + temporary file, flush and move for a save. Prints
+// calls doing the same on the same text area: ReadFile of the note as UTF-16 +
+// SetWindowTextW + a redraw for an open, GetWindowTextW + temporary file, flush and move
+// of the UTF-16 for a save. The bare side converts nothing: the difference is
+// what the program's GB18030 encoding and its safe replace cost. Prints
 // medians and ratios; judges nothing.
 //
 //   notes_bench.exe [rounds]
@@ -19,6 +21,7 @@
 #include "editor/main_window.h"
 #include "editor/note_documents.h"
 #include "platform/win32/control_peers.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {
@@ -40,36 +43,40 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Diary-like GBK text: Chinese and ASCII, CR LF line ends.
+// Diary-like GB18030 text: Chinese, ASCII and an emoji, CR LF line ends,
+// cut where a character ends.
 std::string noteOf(std::size_t bytes) {
     std::string note;
     for (int line = 0; note.size() < bytes; ++line)
-        note += "\xBD\xF1\xCC\xEC\xCC\xEC\xC6\xF8\xC7\xE7 line " + std::to_string(line) + " of the diary\r\n";
-    note.resize(bytes);
+        note += "\xBD\xF1\xCC\xEC\xCC\xEC\xC6\xF8\xC7\xE7 \x94\x39\xFC\x36 line " + std::to_string(line) +
+                " of the diary\r\n";
+    note.resize(note.rfind("\r\n", bytes) + 2);
     return note;
 }
 
-void rawOpen(HWND edit, const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+void rawOpen(HWND edit, const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     LARGE_INTEGER size{};
     GetFileSizeEx(file, &size);
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::wstring units(static_cast<std::size_t>(size.QuadPart) / sizeof(wchar_t), L'\0');
     DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    ReadFile(file, units.data(), static_cast<DWORD>(units.size() * sizeof(wchar_t)), &got, nullptr);
     CloseHandle(file);
-    SetWindowTextA(edit, bytes.c_str());
+    SetWindowTextW(edit, units.c_str());
+    // The program shows a written text at once; so does this side.
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void rawSave(HWND edit, const std::string& path) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-    const std::string temporary = path + ".raw-new";
-    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+void rawSave(HWND edit, const std::wstring& path) {
+    std::wstring units(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    units.resize(static_cast<std::size_t>(GetWindowTextW(edit, units.data(), static_cast<int>(units.size()))));
+    const std::wstring temporary = path + L".raw-new";
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    WriteFile(file, units.data(), static_cast<DWORD>(units.size() * sizeof(wchar_t)), &written, nullptr);
     FlushFileBuffers(file);
     CloseHandle(file);
-    MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 }  // namespace
@@ -91,16 +98,22 @@ int main(int argc, char** argv) {
     std::printf("%-8s %12s %12s %8s %12s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
                 "raw_save_ms", "ratio");
     for (const std::size_t size : {std::size_t{1} << 20, std::size_t{10} << 20}) {
+        const std::string note = noteOf(size);
         const std::string source = dir + "\\source.txt";
-        std::ofstream(source, std::ios::binary) << noteOf(size);
+        std::ofstream(source, std::ios::binary) << note;
+        const std::wstring rawSource = inkmoss::wide(dir + "\\source.utf16");
+        const std::wstring units = inkmoss::wide(note);
+        std::ofstream(std::filesystem::path(rawSource), std::ios::binary)
+            .write(reinterpret_cast<const char*>(units.data()), static_cast<std::streamsize>(units.size() * sizeof(wchar_t)));
         const std::string target = dir + "\\target.RJB";
+        const std::wstring rawTarget = inkmoss::wide(dir + "\\target.utf16");
         std::vector<double> open, rawOpened, save, rawSaved;
         // Taking turns, so a drift of the machine touches both sides alike.
         for (int round = 0; round < rounds; ++round) {
             open.push_back(millisecondsOf([&] { inkmoss::loadNote(backend, source, area); }));
-            rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, source); }));
+            rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, rawSource); }));
             save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area); }));
-            rawSaved.push_back(millisecondsOf([&] { rawSave(edit, target); }));
+            rawSaved.push_back(millisecondsOf([&] { rawSave(edit, rawTarget); }));
         }
         std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",
                     median(open), median(rawOpened), median(open) / median(rawOpened), median(save), median(rawSaved),

@@ -240,14 +240,6 @@ public:
         return answer;
     }
 
-    // A setting of the manifest's windowsSettings, empty when it has none.
-    std::wstring setting(const wchar_t* schema, const wchar_t* name) const {
-        wchar_t value[64] = {};
-        SIZE_T written = 0;
-        if (!QueryActCtxSettingsW(0, context_, schema, name, value, std::size(value), &written)) return {};
-        return value;
-    }
-
     // The identity of the side-by-side assembly that serves `dll`, empty
     // when the system's own copy does.
     std::wstring assemblyServing(const wchar_t* dll) const {
@@ -264,6 +256,14 @@ public:
         if (answer.empty()) return {};
         const auto* assembly = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(answer.data());
         return assembly->lpAssemblyEncodedAssemblyIdentity;
+    }
+
+    // A setting of the manifest's windowsSettings, empty when it has none.
+    std::wstring setting(const wchar_t* space, const wchar_t* name) const {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context_, space, name, value, std::size(value), &written)) return {};
+        return value;
     }
 
 private:
@@ -310,6 +310,12 @@ TEST_F(PackagedProgram, ManifestDeclaresThatTheProgramScalesItselfToEachMonitor)
     EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
     EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
+TEST_F(PackagedProgram, ManifestAllowsPathsPastMaxPath) {
+    const ProgramContext context(exe);
+    ASSERT_TRUE(context.valid());
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"), L"true");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/common_dialog.h"
+#include "app/font_record.h"
 #include "app/ui_texts.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
@@ -50,34 +52,36 @@ RECT placeOf(HWND child) {
     return rect;
 }
 
-// Holds back the system's move loop and notes that a press asked for it.
-class CaptionPresses {
+// Counts one message a window receives; with `swallow`, holds it back.
+class Arrivals {
 public:
-    explicit CaptionPresses(HWND hwnd) : hwnd_(hwnd) {
-        SetPropA(hwnd_, kSlot, this);
+    Arrivals(HWND hwnd, UINT message, bool swallow) : hwnd_(hwnd), message_(message), swallow_(swallow) {
+        SetPropW(hwnd_, kSlot, this);
         previous_ = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CaptionPresses::procedure)));
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Arrivals::procedure)));
     }
-    ~CaptionPresses() {
+    ~Arrivals() {
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-        RemovePropA(hwnd_, kSlot);
+        RemovePropW(hwnd_, kSlot);
     }
-    CaptionPresses(const CaptionPresses&) = delete;
-    CaptionPresses& operator=(const CaptionPresses&) = delete;
+    Arrivals(const Arrivals&) = delete;
+    Arrivals& operator=(const Arrivals&) = delete;
     int count() const { return count_; }
 
 private:
-    static constexpr char kSlot[] = "Inkmoss.Test.CaptionPresses";
+    static constexpr wchar_t kSlot[] = L"Inkmoss.Test.Arrivals";
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = static_cast<CaptionPresses*>(GetPropA(hwnd, kSlot));
-        if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION) {
+        auto* self = static_cast<Arrivals*>(GetPropW(hwnd, kSlot));
+        if (message == self->message_) {
             ++self->count_;
-            return 0;
+            if (self->swallow_) return 0;
         }
         return CallWindowProcW(self->previous_, hwnd, message, wParam, lParam);
     }
 
     HWND hwnd_;
+    UINT message_;
+    bool swallow_;
     WNDPROC previous_ = nullptr;
     int count_ = 0;
 };
@@ -239,7 +243,8 @@ TEST_F(ScaledWin32, TheTitleLineAndTheFaceStartADragAtTheirScaledPlaces) {
     ASSERT_TRUE(program->load(program->main()));
     pump();
     const HWND main = handle(program->main());
-    CaptionPresses presses(main);
+    // The system's move loop is held back; only the request is counted.
+    const Arrivals presses(main, WM_NCLBUTTONDOWN, true);
     const Rect title = program->main().透明标签4.place();
     // Near the title's right end, which lies beyond the form's own pixels
     // once scaled.
@@ -311,6 +316,59 @@ TEST_F(ScaledWin32, AMoveToADisplayOfAnotherResolutionTakesTheSuggestedRectangle
     const int middle = (text.left + text.right) / 2;
     EXPECT_EQ(shown.at(middle, text.bottom - 1), 0xC06000u);
     EXPECT_EQ(shown.at(middle, text.bottom), kFace);
+}
+
+TEST_F(ScaledWin32, ANoteSizeInPointsIsThatManyPointsHereAndEachChoiceIsOneFontLeftBehindByNone) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    MainWindow& main = program->main();
+    const HWND note = child(main.编辑框1);
+    DialogProperties& properties = main.通用对话框1.dialog();
+    properties.fontName = "SimSun";
+    properties.fontSize = 11;
+    const Arrivals applied(note, WM_SETFONT, false);
+    WhenShown confirm("#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageW(child(main.超级按钮_关闭4), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_TRUE(confirm.seen());
+    LOGFONTW shown{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)), sizeof(shown), &shown);
+    EXPECT_EQ(shown.lfHeight, -MulDiv(11, systemPerInch(), 72)) << "straight from the points";
+    EXPECT_EQ(properties.fontSize, 11) << "and back through the dialog's pixels";
+    EXPECT_EQ(applied.count(), 1) << "six member writes, one font";
+
+    // Twenty more choices: each font goes when the next one takes its place.
+    const std::size_t before = backend->gdi().liveFonts();
+    for (int size = 8; size < 28; ++size) {
+        Program::Command command(*program);
+        setFontMember(main.编辑框1, FontMember::Size, size);
+        setFontMember(main.编辑框1, FontMember::Italic, size % 2);
+    }
+    EXPECT_EQ(applied.count(), 21);
+    EXPECT_EQ(backend->gdi().liveFonts(), before);
+}
+
+TEST_F(ScaledWin32, ThePicturesFillTheirScaledBoxes) {
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    const Snapshot shown(handle(program->about()));
+    for (const Control* box : {&program->about().图片框1, &program->about().图片框2, &program->about().图片框3}) {
+        const RECT place = scaled(box->place());
+        int left = place.right, right = place.left, top = place.bottom, bottom = place.top;
+        for (int y = place.top - 3; y < place.bottom + 3; ++y)
+            for (int x = place.left - 3; x < place.right + 3; ++x)
+                if (shown.at(x, y) != kFace) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(left, place.left) << box->design().name << ": nothing outside the box";
+        EXPECT_LT(right, place.right) << box->design().name;
+        EXPECT_GE(top, place.top) << box->design().name;
+        EXPECT_LT(bottom, place.bottom) << box->design().name;
+        EXPECT_GE(right - left + 1, (place.right - place.left) * 3 / 4) << box->design().name << ": stretched to it";
+        EXPECT_GE(bottom - top + 1, (place.bottom - place.top) * 3 / 4) << box->design().name;
+    }
 }
 
 }  // namespace

@@ -60,11 +60,12 @@ private:
 // height in form pixels (the LOGFONT height negated, so a cell height shows
 // as a negative value); 0 is the face's default size. A size given in
 // points keeps them in `points`, and the platform makes the height from them
-// at the display's own resolution; 0 when the size was given in pixels. An empty face with height 0
-// is the platform's default GUI font. `charset` 1 is DEFAULT_CHARSET, 134
-// GB2312. `angle` is in tenths of a degree, for the escapement and the
-// orientation alike. The last five are carried over from whatever font a
-// record was made from and otherwise left to the platform.
+// at the display's own resolution; 0 when the size was given in pixels. An
+// empty face with height 0 is the platform's default GUI font. `charset` 1
+// is DEFAULT_CHARSET, 134 GB2312. `angle` is in tenths of a degree, for the
+// escapement and the orientation alike. The five after it are carried over
+// from whatever font a record was made from and otherwise left to the
+// platform.
 struct Font {
     FaceName face;
     int height = 0;

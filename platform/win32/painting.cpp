@@ -85,7 +85,7 @@ FontHandle Gdi::font(const Font& font, Scale scale) {
     LOGFONTW description{};
     if (stock) {
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
-        description.lfHeight = mulDiv(description.lfHeight, scale.perInch(), Scale::system().perInch());
+        description.lfHeight = scale.fromSystem(description.lfHeight);
     } else {
         description = logFontOf(font, scale);
     }

@@ -48,7 +48,7 @@ LONG Scale::fontHeight(const Font& font) const {
 int Scale::metric(int index) const {
     static const auto forDpi = user().function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
     if (forDpi) return forDpi(index, static_cast<UINT>(perInch_));
-    return mulDiv(GetSystemMetrics(index), perInch_, system().perInch());
+    return fromSystem(GetSystemMetrics(index));
 }
 
 }  // namespace inkmoss

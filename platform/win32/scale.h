@@ -41,6 +41,9 @@ public:
 
     // A system metric (SM_CXSMICON, ...) at this resolution.
     int metric(int index) const;
+    // A length the system made for its own resolution (the height of its
+    // stock font), at this one.
+    int fromSystem(int pixels) const { return mulDiv(pixels, perInch_, system().perInch_); }
 
 private:
     int perInch_;

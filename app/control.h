@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/gb18030.h"
 #include "app/types.h"
 
 namespace inkmoss {
@@ -38,7 +39,10 @@ public:
     static constexpr std::size_t kCapacity = 31;
 
     constexpr FaceName() = default;
-    constexpr FaceName(std::string_view name) : size_(std::min(name.size(), kCapacity)) {
+    // A longer name is cut where a character begins, never inside one.
+    constexpr FaceName(std::string_view name) {
+        for (std::size_t next = 0; next < name.size() && next + gb18030::characterLength(name, next) <= kCapacity;)
+            size_ = next += gb18030::characterLength(name, next);
         std::copy_n(name.begin(), size_, bytes_.begin());
     }
     template <std::size_t N>

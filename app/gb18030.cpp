@@ -142,8 +142,8 @@ char16_t* put(char32_t point, char16_t* to) {
     return to;
 }
 
-// The bytes of each BMP code point packed big-endian into one number: a
-// value below 0x100 is one byte, below 0x10000 two, else four.
+// A code's bytes packed big-endian into one number: a value below 0x100 is
+// one byte, below 0x10000 two, else four.
 std::uint32_t fourByteCode(std::uint32_t index) {
     const std::uint32_t b3 = 0x30 + index % 10;
     index /= 10;
@@ -154,6 +154,7 @@ std::uint32_t fourByteCode(std::uint32_t index) {
     return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
+// The packed code of every BMP code point but the surrogates.
 std::vector<std::uint32_t> bmpCodes() {
     std::vector<std::uint32_t> codes(0x10000);
     for (std::uint32_t point = 0; point < 0x80; ++point) codes[point] = point;
@@ -217,9 +218,24 @@ std::u16string decode(std::string_view text) {
 
 std::string encode(std::u16string_view text) {
     static const std::vector<std::uint32_t> codes = bmpCodes();
+    // The size first, so a long note is written once and in place: a buffer
+    // of four bytes a unit would cost a large note its pages several times
+    // over. A stray byte's surrogate counts four bytes; when it goes back to
+    // its byte alone the bytes are moved to the front at the end.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (isHigh(unit) || isLow(unit)) {
+            size += 4;
+            i += isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1]);
+        } else {
+            const std::uint32_t code = codes[unit];
+            size += code < 0x100 ? 1 : code < 0x10000 ? 2 : 4;
+        }
+    }
     // Written right to left: whether a lone surrogate goes back to its stray
     // byte depends on the bytes after it.
-    std::string out(4 * text.size(), '\0');
+    std::string out(size, '\0');
     auto* bytes = reinterpret_cast<Byte*>(out.data());
     std::optional<Strays> strays;
     std::size_t at = out.size();
@@ -243,7 +259,7 @@ std::string encode(std::u16string_view text) {
             at = putBefore(fourByteCode(loneSurrogateIndex + (unit - 0xD800u)), bytes, at);
         }
     }
-    out.erase(0, at);
+    if (at > 0) out.erase(0, at);
     return out;
 }
 

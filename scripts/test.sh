@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native suites, the Windows build and its release
-# package with their tests under Wine (the scaled suite once more at 120, 144
-# and 192 pixels an inch), and a short run of every fuzzer. Stops
+# package with their tests under Wine (the program's suite once under code
+# page 936 and once under 1252, the scaled suite once more at 120, 144 and
+# 192 pixels an inch), and a short run of every fuzzer. Stops
 # at the first failure. The last line is "N passed, M failed", N counting
 # tests (one per fuzzer).
 # Needs scripts/setup.sh to have run once.
@@ -79,7 +80,7 @@ windows() {
   bash scripts/package.sh
 
   section "Windows tests under Wine"
-  local exes exe pid n
+  local exes exe locales locale pid n
   mapfile -t exes < <(find build/mingw -maxdepth 1 -type f -name '*_tests.exe' | sort)
   if [ "${#exes[@]}" -eq 0 ]; then
     echo "no build/mingw/*_tests.exe was built" >&2
@@ -87,15 +88,25 @@ windows() {
   fi
   source scripts/wine-env.sh
   for exe in "${exes[@]}"; do
-    echo "-- $exe"
-    # Into a file, not a pipe: a Windows process the tests start may keep a
-    # pipe open after the tests end.
-    timeout --kill-after=10 "$wine_timeout" wine "$exe" --gtest_brief=1 >"$logs/wine.log" 2>&1 &
-    pid=$!
-    tail -n +1 -f --pid="$pid" "$logs/wine.log"
-    wait "$pid"
-    n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
-    passed=$((passed + ${n:-1}))
+    # The program reads and writes the same on a Chinese Windows (code page
+    # 936) and an English one (1252), so its suite runs under both; the
+    # package is read as a Chinese Windows reads it (wine-env.sh's locale).
+    if [ "$(basename "$exe")" = inkmoss_win32_tests.exe ]; then
+      locales=(zh_CN.UTF-8 C.UTF-8)
+    else
+      locales=("$LC_ALL")
+    fi
+    for locale in "${locales[@]}"; do
+      echo "-- $exe (LC_ALL=$locale)"
+      # Into a file, not a pipe: a Windows process the tests start may keep
+      # a pipe open after the tests end.
+      LC_ALL=$locale timeout --kill-after=10 "$wine_timeout" wine "$exe" --gtest_brief=1 >"$logs/wine.log" 2>&1 &
+      pid=$!
+      tail -n +1 -f --pid="$pid" "$logs/wine.log"
+      wait "$pid"
+      n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
+      passed=$((passed + ${n:-1}))
+    done
   done
   inkmoss_wine_cleanup
   scaled

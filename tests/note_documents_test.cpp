@@ -70,7 +70,7 @@ TEST(NoteText, AByteOrderMarkDecodesEverythingElseIsTheBytesUpToTheFirstZero) {
     const NoteTextCase cases[] = {
         {"empty", "", "", false},
         {"GBK with CR LF", today + "\r\nb", today + "\r\nb", false},
-        {"stray bytes kept", "\xFFa\x81", "\xFFa\x81", false},
+        {"stray bytes kept", "\xFF" "a\x81", "\xFF" "a\x81", false},
         {"UTF-8 without a mark stays bytes", "\xE4\xBB\x8A", "\xE4\xBB\x8A", false},
         {"cut at a zero", "a\0b"s, "a", true},
         {"zero at the end", "a\0"s, "a", true},

@@ -142,6 +142,19 @@ TEST_F(NoteFontTest, NameAngleAndSizeWritesKeepToTheirRanges) {
     EXPECT_EQ(text().look().font.charset, backend->guiFont.charset);
 }
 
+TEST(FaceName, ALongNameIsCutWhereACharacterBegins) {
+    const std::string 宋 = "\xCB\xCE", smile = "\x94\x39\xFC\x36";
+    const std::pair<std::string, std::size_t> cases[] = {
+        {std::string(31, 'a'), 31},
+        {std::string(40, 'a'), 31},
+        {[&] { std::string name; for (int i = 0; i < 16; ++i) name += 宋; return name; }(), 30},
+        {"a" + [&] { std::string name; for (int i = 0; i < 15; ++i) name += 宋; return name; }(), 31},
+        {std::string(28, 'a') + smile, 28},
+        {std::string(27, 'a') + smile, 31},
+    };
+    for (const auto& [name, kept] : cases) EXPECT_EQ(FaceName(name).view(), name.substr(0, kept)) << name.size();
+}
+
 TEST_F(NoteFontTest, AnEmptyFaceNameFallsBackAndTheFontSurvivesOpenAndClear) {
     chooseFont(FontChoice{Font{.height = 16, .weight = 400, .points = 12}, 0x123456});
     EXPECT_EQ(text().look().font.face.view(), fallbackFace());

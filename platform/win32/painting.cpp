@@ -111,7 +111,10 @@ LOGFONTW logFontOf(const Font& font, Scale scale) {
     description.lfItalic = font.italic;
     description.lfUnderline = font.underline;
     description.lfStrikeOut = font.strikeOut;
-    description.lfCharSet = static_cast<BYTE>(font.charset);
+    // The program's texts are Chinese whatever the system's language: a face
+    // the system lacks is replaced by one that has their characters, as a
+    // Chinese Windows does for a font of the default character set.
+    description.lfCharSet = static_cast<BYTE>(font.charset == DEFAULT_CHARSET ? GB2312_CHARSET : font.charset);
     description.lfOutPrecision = static_cast<BYTE>(font.outPrecision);
     description.lfClipPrecision = static_cast<BYTE>(font.clipPrecision);
     description.lfQuality = static_cast<BYTE>(font.quality);

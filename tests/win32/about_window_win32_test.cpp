@@ -45,9 +45,9 @@ protected:
     // Whether a press at `at` asked the system to move the window, as a
     // press on a caption would.
     bool pressMoves(Point at) const {
-        SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
         MSG msg;
-        return PeekMessageA(&msg, window(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) && msg.wParam == HTCAPTION;
+        return PeekMessageW(&msg, window(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) && msg.wParam == HTCAPTION;
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(AboutWindowWin32, TheFaceAndThePicturesMoveTheWindowTheCreditsDoNot) {
 TEST_F(AboutWindowWin32, ItsCloseButtonDestroysItWhenTheMessageLoopComesRound) {
     open();
     const HWND hwnd = window();
-    SendMessageA(child(about().超级按钮_关闭), BM_CLICK, 0, 0);
+    SendMessageW(child(about().超级按钮_关闭), BM_CLICK, 0, 0);
     EXPECT_TRUE(about().loaded()) << "marked, still there for the rest of the handler";
     EXPECT_TRUE(IsWindow(hwnd));
     pump();

@@ -2,11 +2,9 @@
 // shows (styles, the shared class, stacking, pixels, typed characters, the
 // system-wide hot key, the tray icon, the message loop's Esc).
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <initializer_list>
-#include <fstream>
 #include <string>
 
 #include "app/assets.h"
@@ -22,7 +20,7 @@ namespace {
 class OtherProgramWindow {
 public:
     OtherProgramWindow()
-        : hwnd_(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+        : hwnd_(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
     ~OtherProgramWindow() { DestroyWindow(hwnd_); }
     OtherProgramWindow(const OtherProgramWindow&) = delete;
     OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
@@ -46,11 +44,11 @@ protected:
     HWND window() const { return handle(lock()); }
 
     void putSetting(std::string_view tail, const std::string& bytes) const {
-        CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
-        std::ofstream((dir + std::string(tail)).c_str(), std::ios::binary) << bytes;
+        makeFolder(dir + std::string(ui::settings_folder));
+        writeFile(dir + std::string(tail), bytes);
     }
     void pressEnter() {
-        PostMessageA(window(), WM_HOTKEY, LockWindow::kEnterHotKey, MAKELPARAM(0, VK_RETURN));
+        PostMessageW(window(), WM_HOTKEY, LockWindow::kEnterHotKey, MAKELPARAM(0, VK_RETURN));
         pump();
     }
 };
@@ -71,20 +69,16 @@ TEST_F(LockWindowWin32, IsAFramelessCentredWindowWithItsOwnTaskbarButton) {
     EXPECT_EQ(outer.right - outer.left, 502) << "no frame around the client area";
     EXPECT_EQ(outer.bottom - outer.top, 319);
 
-    const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME), 0);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_TRUE(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
 
-    char title[64] = {};
-    GetWindowTextA(hwnd, title, sizeof(title));
-    EXPECT_EQ(std::string(title), ui::title_lock);
-    char className[64] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    EXPECT_STREQ(className, "InkmossForm");
+    EXPECT_EQ(windowText(hwnd), ui::title_lock);
+    EXPECT_TRUE(hasClass(hwnd, kWindowClassName));
 }
 
 TEST_F(LockWindowWin32, EveryMessageGivesTheSharedClassItsDropShadow) {
@@ -96,9 +90,9 @@ TEST_F(LockWindowWin32, EveryMessageGivesTheSharedClassItsDropShadow) {
     ASSERT_EQ(registered.style & CS_DROPSHADOW, 0u);
 
     start();
-    SetClassLongA(window(), GCL_STYLE, 0);
-    SendMessageA(window(), WM_NULL, 0, 0);
-    EXPECT_EQ(GetClassLongA(window(), GCL_STYLE) & CS_DROPSHADOW, static_cast<DWORD>(CS_DROPSHADOW));
+    SetClassLongW(window(), GCL_STYLE, 0);
+    SendMessageW(window(), WM_NULL, 0, 0);
+    EXPECT_EQ(GetClassLongW(window(), GCL_STYLE) & CS_DROPSHADOW, static_cast<DWORD>(CS_DROPSHADOW));
 }
 
 TEST_F(LockWindowWin32, ChildWindowsStackInLayoutOrder) {
@@ -116,14 +110,14 @@ TEST_F(LockWindowWin32, ChildWindowsStackInLayoutOrder) {
 
 TEST_F(LockWindowWin32, EditBoxesMaskPasswordsAndTellTheUsersTypingFromTheProgramsWriting) {
     start();
-    EXPECT_EQ(SendMessageA(child(lock().编辑框2), EM_GETPASSWORDCHAR, 0, 0), '*');
-    EXPECT_EQ(SendMessageA(child(lock().编辑框3), EM_GETPASSWORDCHAR, 0, 0), '*');
-    EXPECT_EQ(SendMessageA(child(lock().编辑框1), EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(child(lock().编辑框2), EM_GETPASSWORDCHAR, 0, 0), '*');
+    EXPECT_EQ(SendMessageW(child(lock().编辑框3), EM_GETPASSWORDCHAR, 0, 0), '*');
+    EXPECT_EQ(SendMessageW(child(lock().编辑框1), EM_GETPASSWORDCHAR, 0, 0), 0);
 
     Control& name = lock().编辑框1;
     EXPECT_FALSE(name.modified());
     type(name, L"张三");
-    EXPECT_EQ(name.text(), "\xD5\xC5\xC8\xFD") << "the ANSI bytes of what was typed";
+    EXPECT_EQ(name.text(), "\xD5\xC5\xC8\xFD") << "the GB18030 bytes of what was typed";
     EXPECT_TRUE(name.modified());
     name.setText("ok");
     EXPECT_EQ(name.text(), "ok");
@@ -171,7 +165,7 @@ TEST_F(LockWindowWin32, EnterInTheActiveLockWindowRunsTheUnlockAttempt) {
     OtherProgramWindow other;
     EXPECT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
 
-    PostMessageA(window(), WM_HOTKEY, LockWindow::kEnterHotKey + 1, 0);
+    PostMessageW(window(), WM_HOTKEY, LockWindow::kEnterHotKey + 1, 0);
     pump();
     EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "not one of the program's hot keys";
 
@@ -195,17 +189,13 @@ TEST_F(LockWindowWin32, EnterInTheActiveLockWindowRunsTheUnlockAttempt) {
 class OtherProgramEditor {
 public:
     OtherProgramEditor()
-        : hwnd_(CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 200, 100,
+        : hwnd_(CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 200, 100,
                                 nullptr, nullptr, nullptr, nullptr)) {}
     ~OtherProgramEditor() { DestroyWindow(hwnd_); }
     OtherProgramEditor(const OtherProgramEditor&) = delete;
     OtherProgramEditor& operator=(const OtherProgramEditor&) = delete;
     HWND handle() const { return hwnd_; }
-    std::string text() const {
-        char text[64] = {};
-        GetWindowTextA(hwnd_, text, sizeof(text));
-        return text;
-    }
+    Text text() const { return windowText(hwnd_); }
 
 private:
     HWND hwnd_;
@@ -330,19 +320,17 @@ TEST_F(LockWindowWin32, EnterTypedInAnotherWindowReachesThatWindow) {
 
 TEST_F(LockWindowWin32, APasswordThatCannotBeStoredKeepsTheRowAndSaysSo) {
     // A folder where the password file belongs.
-    CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
-    ASSERT_TRUE(CreateDirectoryA((dir + std::string(ui::password_file)).c_str(), nullptr));
+    makeFolder(dir + std::string(ui::settings_folder));
+    ASSERT_TRUE(makeFolder(dir + std::string(ui::password_file)));
     start();
     ASSERT_TRUE(IsWindowVisible(child(lock().编辑框3)));
     type(lock().编辑框3, L"s3cret");
-    SendMessageA(child(lock().超级按钮2), BM_CLICK, 0, 0);
+    SendMessageW(child(lock().超级按钮2), BM_CLICK, 0, 0);
     pump();
     EXPECT_TRUE(IsWindowVisible(child(lock().编辑框3)));
     EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮2)));
     ASSERT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
-    char shown[64] = {};
-    GetWindowTextA(child(lock().超级按钮_关闭9), shown, sizeof(shown));
-    EXPECT_EQ(std::string(shown), ui::password_not_saved);
+    EXPECT_EQ(windowText(child(lock().超级按钮_关闭9)), ui::password_not_saved);
 }
 
 TEST_F(LockWindowWin32, APasswordFileSavedWithAByteOrderMarkUnlocks) {
@@ -350,7 +338,7 @@ TEST_F(LockWindowWin32, APasswordFileSavedWithAByteOrderMarkUnlocks) {
     start();
     EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "no registration is offered";
     type(lock().编辑框2, L"secret");
-    SendMessageA(child(lock().超级按钮1), BM_CLICK, 0, 0);
+    SendMessageW(child(lock().超级按钮1), BM_CLICK, 0, 0);
     pump();
     EXPECT_TRUE(lock().外形框1.visible());
     EXPECT_FALSE(lock().超级按钮_关闭9.visible());
@@ -362,34 +350,26 @@ TEST_F(LockWindowWin32, TheDownloadLinkOpensItsAddressOnThePress) {
     link.setAddress("http://127.0.0.1/download");
     link.setVisible(true);
     ASSERT_TRUE(IsWindowVisible(child(link)));
-    SendMessageA(child(link), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(child(link), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_EQ(backend->opened, std::vector<Text>{"http://127.0.0.1/download"});
 }
 
 TEST_F(LockWindowWin32, ATrayIconIsMadeFromAnIconImageOrNotAtAllAndGoesWithTheProgram) {
     start();
     WindowPeer& peer = *lock().peer();
-    // Whether the notification area knows an icon of the window.
-    const auto trayHasIcon = [&] {
-        NOTIFYICONDATAA data{};
-        data.cbSize = sizeof(data);
-        data.hWnd = window();
-        data.uID = kTrayIconId;
-        return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-    };
     const auto image = chooseIconImage(assetBytes(Picture::ProgramIcon), 16);
     ASSERT_TRUE(image);
     EXPECT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
-    EXPECT_TRUE(trayHasIcon());
+    EXPECT_TRUE(trayHasIcon(window()));
     EXPECT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss")) << "a second icon replaces the first";
 
     const unsigned char noIcon[] = {1, 2, 3, 4};
     EXPECT_FALSE(peer.setTrayIcon(noIcon, image->size, "Inkmoss"));
-    EXPECT_FALSE(trayHasIcon()) << "the old icon is gone as well";
+    EXPECT_FALSE(trayHasIcon(window())) << "the old icon is gone as well";
 
     ASSERT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
     EXPECT_THROW(program->end(), ProgramEnded);
-    EXPECT_FALSE(trayHasIcon()) << "the end of the program takes its icons along";
+    EXPECT_FALSE(trayHasIcon(window())) << "the end of the program takes its icons along";
 }
 
 TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {
@@ -398,7 +378,7 @@ TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {
     ASSERT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
 
     // Esc reaches the focused entry, not the window itself.
-    PostMessageA(child(lock().编辑框2), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(child(lock().编辑框2), WM_KEYDOWN, VK_ESCAPE, 0);
     // Should Esc be lost, the loop still ends, with another code.
     const UINT_PTR watchdog =
         SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,20 +44,20 @@ Corner centredOnTheScreen(HWND hwnd) {
 
 // Whether another window could take Enter as its system-wide hot key.
 bool enterIsFree() {
-    const HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     const bool taken = RegisterHotKey(other, 1, 0, VK_RETURN);
     if (taken) UnregisterHotKey(other, 1);
     DestroyWindow(other);
     return taken;
 }
 
-std::vector<std::string> itemsOf(HWND menuWindow) {
-    const auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
-    std::vector<std::string> items;
+std::vector<Text> itemsOf(HWND menuWindow) {
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    std::vector<Text> items;
     for (int item = 0; item < GetMenuItemCount(menu); ++item) {
-        char text[64] = {};
-        GetMenuStringA(menu, item, text, sizeof(text), MF_BYPOSITION);
-        items.push_back(text);
+        wchar_t text[64] = {};
+        const int length = GetMenuStringW(menu, item, text, static_cast<int>(std::size(text)), MF_BYPOSITION);
+        items.push_back(narrow(std::wstring_view(text, static_cast<std::size_t>(length))));
     }
     return items;
 }
@@ -76,12 +75,12 @@ protected:
         ASSERT_FALSE(program->lock().loaded());
     }
     void click(const Control& button) {
-        SendMessageA(child(button), BM_CLICK, 0, 0);
+        SendMessageW(child(button), BM_CLICK, 0, 0);
         pump();
     }
     // A report of the notification area about the window's icon.
     void tray(UINT mouseMessage) {
-        SendMessageA(window(), kTrayMessage, kTrayIconId, mouseMessage);
+        SendMessageW(window(), kTrayMessage, kTrayIconId, mouseMessage);
         pump();
     }
     // Away from the centre, so a return to the old place and a centring
@@ -94,15 +93,15 @@ protected:
 };
 
 TEST_F(MainWindowWin32, TheUnlockHandsOverToTheCentredMainWindowAfterFourAndAHalfSeconds) {
-    CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
-    std::ofstream((dir + std::string(ui::password_file)).c_str(), std::ios::binary) << "[ZH]\r\nMM=secret\r\n";
+    makeFolder(dir + std::string(ui::settings_folder));
+    writeFile(dir + std::string(ui::password_file), "[ZH]\r\nMM=secret\r\n");
     program->start();
     pump();
     LockWindow& lock = program->lock();
     const HWND lockWindow = handle(lock);
     type(lock.编辑框2, L"secret");
 
-    SendMessageA(child(lock.超级按钮1), BM_CLICK, 0, 0);
+    SendMessageW(child(lock.超级按钮1), BM_CLICK, 0, 0);
     const ULONGLONG unlocked = GetTickCount64();
     std::vector<int> widths;
     ASSERT_TRUE(pumpUntil(
@@ -189,17 +188,16 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
     openMain();
     SetCursorPos(200, 300);
     for (const UINT report : {static_cast<UINT>(WM_RBUTTONUP), static_cast<UINT>(WM_CONTEXTMENU)}) {
-        std::vector<std::string> items;
+        std::vector<Text> items;
         RECT shownAt{};
-        WhenShown menu("#32768", [&](HWND popup) {
+        WhenShown menu(L"#32768", [&](HWND popup) {
             items = itemsOf(popup);
             GetWindowRect(popup, &shownAt);
             EndMenu();
         });
         tray(report);
         ASSERT_TRUE(menu.seen()) << report;
-        EXPECT_EQ(items, (std::vector<std::string>{std::string(ui::menu_about), std::string(ui::menu_exit),
-                                                   std::string(ui::menu_show)}));
+        EXPECT_EQ(items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show)}));
         EXPECT_EQ(shownAt.left, 200);
         EXPECT_EQ(shownAt.top, 300);
     }
@@ -211,9 +209,9 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
 class TrayMenuWin32 : public MainWindowWin32 {
 protected:
     void choose(int item) {
-        WhenShown menu("#32768", [item](HWND popup) {
-            for (int down = 0; down <= item; ++down) PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-            PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+        WhenShown menu(L"#32768", [item](HWND popup) {
+            for (int down = 0; down <= item; ++down) PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
         });
         tray(WM_RBUTTONUP);
         ASSERT_TRUE(menu.seen());
@@ -245,15 +243,15 @@ TEST_F(TrayMenuWin32, ShowWindowBringsAMinimisedWindowBackCentred) {
 
 TEST_F(MainWindowWin32, TheBottomLabelsOpenTheAboutWindowAndThePromotionPage) {
     openMain();
-    SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(700, 445));
+    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(700, 445));
     pump();
     ASSERT_TRUE(program->about().loaded());
     const HWND about = handle(program->about());
-    SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(700, 445));
+    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(700, 445));
     pump();
     EXPECT_EQ(handle(program->about()), about) << "no second about window";
 
-    SendMessageA(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(730, 424));
+    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(730, 424));
     EXPECT_EQ(backend->opened, std::vector<Text>{Text(deployment::kPromotionAddress)});
 }
 
@@ -273,18 +271,18 @@ TEST_P(EscOnTheMainWindow, AsksOnlyAboutAChangedNote) {
     const HWND hwnd = window();
     if (esc.answer) type(main().编辑框1, L"今天");
 
-    std::vector<std::string> asked;
-    WhenShown box("#32770", [&](HWND shown) {
+    std::vector<Text> asked;
+    WhenShown box(L"#32770", [&](HWND shown) {
         asked = textsOf(shown);
         // A question that should not have come is answered as well, so the
         // loop goes on to its end.
-        PostMessageA(shown, WM_COMMAND, esc.answer ? esc.answer : IDYES, 0);
+        PostMessageW(shown, WM_COMMAND, esc.answer ? esc.answer : IDYES, 0);
         // The loop would wait on for a window that stays.
         PostQuitMessage(0);
     });
     // Should the window stay without a question, the loop still ends.
     const UINT_PTR watchdog = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
-    PostMessageA(child(main().编辑框1), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(child(main().编辑框1), WM_KEYDOWN, VK_ESCAPE, 0);
     const int code = backend->messageLoop();
     KillTimer(nullptr, watchdog);
 
@@ -292,7 +290,7 @@ TEST_P(EscOnTheMainWindow, AsksOnlyAboutAChangedNote) {
     if (esc.answer) {
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), ui::info_caption);
-        EXPECT_NE(std::find(asked.begin(), asked.end(), std::string(ui::unsaved_question)), asked.end());
+        EXPECT_NE(std::find(asked.begin(), asked.end(), Text(ui::unsaved_question)), asked.end());
     }
     EXPECT_EQ(main().loaded(), esc.stays);
     EXPECT_EQ(IsWindow(hwnd) != FALSE, esc.stays);

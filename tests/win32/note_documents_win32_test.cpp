@@ -3,9 +3,6 @@
 // failures with real files.
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,22 +14,6 @@
 
 namespace inkmoss {
 namespace {
-
-std::wstring wide(std::string_view ansi) {
-    std::wstring text(ansi.size(), L'\0');
-    text.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Keys for the control that has the focus in a dialog of this thread.
 void typeIntoFocus(std::wstring_view text) {
@@ -65,9 +46,9 @@ protected:
         bool seen = false;
         bool ownerDisabled = false;
     };
-    Shown pressWithDialog(const Control& button, const std::string& path) {
+    Shown pressWithDialog(const Control& button, const Text& path) {
         Shown shown;
-        WhenShown dialog("#32770", [&](HWND) {
+        WhenShown dialog(L"#32770", [&](HWND) {
             shown.ownerDisabled = !IsWindowEnabled(window());
             if (path.empty()) {
                 pressKey(VK_ESCAPE);
@@ -76,7 +57,7 @@ protected:
             typeIntoFocus(wide(path));
             pressKey(VK_RETURN);
         });
-        SendMessageA(child(button), BM_CLICK, 0, 0);
+        SendMessageW(child(button), BM_CLICK, 0, 0);
         pump();
         shown.seen = dialog.seen();
         return shown;
@@ -86,40 +67,40 @@ protected:
 TEST_F(NotesWin32, SaveWritesTheTypedTextAsGbkWithCrLfAndNothingElse) {
     openMain();
     type(main().编辑框1, L"今天\r晴");
-    const std::string path = dir + "\\first";
+    const Text path = dir + "\\first";
     const Shown shown = pressWithDialog(main().超级按钮_关闭6, path);
     ASSERT_TRUE(shown.seen);
     EXPECT_TRUE(shown.ownerDisabled) << "the dialog is modal to the main window";
-    EXPECT_EQ(bytesOf(path + ".RJB"), "\xBD\xF1\xCC\xEC\r\n\xC7\xE7");
+    EXPECT_EQ(fileBytes(path + ".RJB"), "\xBD\xF1\xCC\xEC\r\n\xC7\xE7");
     EXPECT_EQ(notice(), ui::saved_rjb);
-    EXPECT_EQ(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0) << "saved: no question at Esc";
-    EXPECT_FALSE(std::filesystem::exists(dir + "\\first.RJB.inkmoss-new"));
+    EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "saved: no question at Esc";
+    EXPECT_FALSE(std::filesystem::exists(hostPath(dir + "\\first.RJB.inkmoss-new")));
 
     // Esc cancels the next one: nothing written, and it says so.
     type(main().编辑框1, L"more");
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭5, "").seen);
     EXPECT_EQ(notice(), ui::save_cancelled);
-    EXPECT_FALSE(std::filesystem::exists(dir + "\\first.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(dir + "\\first.TXT")));
 }
 
 TEST_F(NotesWin32, OpenStartsInTheNotesFolderAndStopsAtTheFirstZeroByte) {
-    const std::string notes = dir + std::string(ui::notes_folder);
-    CreateDirectoryA(notes.c_str(), nullptr);
-    const std::string path = notes + "\\\xC8\xD5\xBC\xC7.rjb";  // 日记.rjb
-    writeBytes(path, std::string("line\r\n\xC8\xD5\0after", 13));
+    const Text notes = dir + std::string(ui::notes_folder);
+    makeFolder(notes);
+    const Text path = notes + "\\\xC8\xD5\xBC\xC7.rjb";  // 日记.rjb
+    writeFile(path, std::string("line\r\n\xC8\xD5\0after", 13));
     openMain();
     // Only the name: the dialog finds it where it started.
-    WhenShown dialog("#32770", [&](HWND) {
+    WhenShown dialog(L"#32770", [&](HWND) {
         typeIntoFocus(L"日记.rjb");
         pressKey(VK_RETURN);
     });
-    SendMessageA(child(main().超级按钮_关闭2), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭2), BM_CLICK, 0, 0);
     pump();
     ASSERT_TRUE(dialog.seen());
     EXPECT_EQ(main().编辑框1.text(), "line\r\n\xC8\xD5");
     EXPECT_EQ(main().编辑框2.text(), path);
-    EXPECT_EQ(notice(), ui::loaded_up_to_zero);
-    EXPECT_EQ(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(notice(), ui::loaded_up_to_zero) << "a cut document is not reported as loaded";
+    EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0);
 }
 
 TEST_F(NotesWin32, AMegabyteNoteIsPastedTypedSavedAndOpenedWhole) {
@@ -135,30 +116,31 @@ TEST_F(NotesWin32, AMegabyteNoteIsPastedTypedSavedAndOpenedWhole) {
     CloseClipboard();
     SendMessageW(text(), WM_PASTE, 0, 0);
     type(main().编辑框1, L"末");
-    const std::string expected = main().编辑框1.text();
+    const Text expected = main().编辑框1.text();
     ASSERT_EQ(wide(expected), note + L"末") << "nothing was cut at a length limit";
 
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭5, dir + "\\big").seen);
-    EXPECT_EQ(bytesOf(dir + "\\big.TXT"), expected);
+    EXPECT_EQ(fileBytes(dir + "\\big.TXT"), expected);
 
-    SendMessageA(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
     ASSERT_EQ(main().编辑框1.text(), "");
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\big.TXT").seen);
     EXPECT_EQ(main().编辑框1.text(), expected);
+    EXPECT_EQ(notice(), ui::loaded);
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭6, dir + "\\again").seen);
-    EXPECT_EQ(bytesOf(dir + "\\again.RJB"), expected);
+    EXPECT_EQ(fileBytes(dir + "\\again.RJB"), expected);
 }
 
 TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {
     openMain();
     type(main().编辑框1, L"draft");
-    SendMessageA(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
     EXPECT_EQ(main().编辑框1.text(), "");
     EXPECT_EQ(notice(), ui::cleared);
-    EXPECT_EQ(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0);
     type(main().编辑框1, L"\x1A");  // Ctrl+Z as the keyboard delivers it
     EXPECT_EQ(main().编辑框1.text(), "draft");
-    EXPECT_NE(SendMessageA(text(), EM_GETMODIFY, 0, 0), 0) << "the restored note counts as a change";
+    EXPECT_NE(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "the restored note counts as a change";
 }
 
 TEST_F(NotesWin32, ControlSSavesThroughTheMessageLoop) {
@@ -168,7 +150,7 @@ TEST_F(NotesWin32, ControlSSavesThroughTheMessageLoop) {
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    WhenShown dialog("#32770", [&](HWND) {
+    WhenShown dialog(L"#32770", [&](HWND) {
         typeIntoFocus(wide(dir + "\\quick"));
         pressKey(VK_RETURN);
         PostQuitMessage(0);
@@ -181,7 +163,7 @@ TEST_F(NotesWin32, ControlSSavesThroughTheMessageLoop) {
     SetKeyboardState(keys);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dialog.seen());
-    EXPECT_EQ(bytesOf(dir + "\\quick.RJB"), "quick");
+    EXPECT_EQ(fileBytes(dir + "\\quick.RJB"), "quick");
     EXPECT_EQ(main().编辑框1.text(), "quick") << "the S did not reach the note";
 }
 
@@ -195,25 +177,25 @@ TEST_F(NotesWin32, TheFontDialogAppliesItsChoiceToTheWholeTextAndACancelKeepsIt)
     properties.bold = true;
     properties.colour = 0x0000FF;
     const HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTA gui{};
-    GetObjectA(guiFont, sizeof(gui), &gui);
+    LOGFONTW gui{};
+    GetObjectW(guiFont, sizeof(gui), &gui);
 
     bool disabled = false;
-    WhenShown confirm("#32770", [&](HWND) {
+    WhenShown confirm(L"#32770", [&](HWND) {
         disabled = !IsWindowEnabled(window());
         pressKey(VK_RETURN);
     });
-    SendMessageA(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
     pump();
     ASSERT_TRUE(confirm.seen());
     EXPECT_TRUE(disabled);
     EXPECT_EQ(notice(), ui::font_defined);
-    LOGFONTA shown{};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(text(), WM_GETFONT, 0, 0)), sizeof(shown), &shown);
+    LOGFONTW shown{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(text(), WM_GETFONT, 0, 0)), sizeof(shown), &shown);
     const HDC screen = GetDC(nullptr);
     const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    EXPECT_STREQ(shown.lfFaceName, "SimSun");
+    EXPECT_STREQ(shown.lfFaceName, L"SimSun");
     EXPECT_EQ(shown.lfHeight, -MulDiv(16, perInch, 72));
     EXPECT_EQ(shown.lfWeight, 700);
     EXPECT_EQ(shown.lfCharSet, gui.lfCharSet) << "the script chosen in the dialog is not applied";
@@ -226,13 +208,13 @@ TEST_F(NotesWin32, TheFontDialogAppliesItsChoiceToTheWholeTextAndACancelKeepsIt)
         for (int x = area.left; x < area.left + 300; ++x) red += painted.at(x, y) == 0x0000FF;
     EXPECT_GT(red, 50) << "the text is drawn in the chosen colour";
 
-    WhenShown cancel("#32770", [](HWND) { pressKey(VK_ESCAPE); });
-    SendMessageA(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
+    WhenShown cancel(L"#32770", [](HWND) { pressKey(VK_ESCAPE); });
+    SendMessageW(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
     pump();
     ASSERT_TRUE(cancel.seen());
-    LOGFONTA after{};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(text(), WM_GETFONT, 0, 0)), sizeof(after), &after);
-    EXPECT_STREQ(after.lfFaceName, "SimSun");
+    LOGFONTW after{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(text(), WM_GETFONT, 0, 0)), sizeof(after), &after);
+    EXPECT_STREQ(after.lfFaceName, L"SimSun");
     EXPECT_EQ(after.lfHeight, shown.lfHeight);
     EXPECT_EQ(properties.fontSize, 16);
     EXPECT_EQ(notice(), ui::font_defined);
@@ -243,22 +225,20 @@ TEST_F(NotesWin32, TheCloseQuestionIsOwnedByTheMainWindowAndNeverAskedTwice) {
     type(main().编辑框1, L"unsaved");
     int boxes = 0;
     HWND owner = nullptr;
-    WhenShown box("#32770", [&](HWND shown) {
+    WhenShown box(L"#32770", [&](HWND shown) {
         owner = GetWindow(shown, GW_OWNER);
         // A second close request meanwhile, as the taskbar's "close" sends it.
-        SendMessageA(window(), WM_CLOSE, 0, 0);
+        SendMessageW(window(), WM_CLOSE, 0, 0);
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND hwnd, LPARAM count) -> BOOL {
-                char name[16] = {};
-                GetClassNameA(hwnd, name, sizeof(name));
-                if (IsWindowVisible(hwnd) && std::string_view(name) == "#32770") ++*reinterpret_cast<int*>(count);
+                if (IsWindowVisible(hwnd) && hasClass(hwnd, L"#32770")) ++*reinterpret_cast<int*>(count);
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&boxes));
-        PostMessageA(shown, WM_COMMAND, IDNO, 0);
+        PostMessageW(shown, WM_COMMAND, IDNO, 0);
     });
-    SendMessageA(window(), WM_CLOSE, 0, 0);
+    SendMessageW(window(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(box.seen());
     EXPECT_EQ(owner, window());
     EXPECT_EQ(boxes, 1);
@@ -271,38 +251,36 @@ TEST_F(NotesWin32, TheCloseQuestionIsOwnedByTheMainWindowAndNeverAskedTwice) {
 class FileLayerWin32 : public InProcessProgram {};
 
 TEST_F(FileLayerWin32, AFailedReplaceKeepsTheOldFile) {
-    const std::string target = dir + "\\note.RJB";
-    writeBytes(target, "old");
+    const Text target = dir + "\\note.RJB";
+    writeFile(target, "old");
 
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(wide(target).c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(replaceFile(*backend, target, "new")) << "read-only";
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(bytesOf(target), "old");
+    SetFileAttributesW(wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(fileBytes(target), "old");
 
     {
-        const HANDLE locked = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE locked = CreateFileW(wide(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(locked, INVALID_HANDLE_VALUE);
         EXPECT_FALSE(replaceFile(*backend, target, "new")) << "held open by another program";
         EXPECT_FALSE(backend->readFile(target).ok());
         EXPECT_EQ(backend->readFile(target).state, FileRead::State::Unreadable);
         CloseHandle(locked);
     }
-    EXPECT_EQ(bytesOf(target), "old");
+    EXPECT_EQ(fileBytes(target), "old");
     EXPECT_FALSE(replaceFile(*backend, dir + "\\missing\\note.RJB", "new")) << "no such folder";
     EXPECT_FALSE(replaceFile(*backend, dir + "\\" + std::string(300, 'n'), "new")) << "name too long";
 
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"note.RJB"});
+    EXPECT_EQ(namesIn(dir), std::vector<Text>{"note.RJB"});
 
     EXPECT_TRUE(replaceFile(*backend, target, std::string_view("new\0", 4)));
-    EXPECT_EQ(bytesOf(target), std::string("new\0", 4));
+    EXPECT_EQ(fileBytes(target), std::string("new\0", 4));
 }
 
 TEST_F(FileLayerWin32, ReadingTellsMissingFromUnreadable) {
     EXPECT_EQ(backend->readFile(dir + "\\none.ini").state, FileRead::State::Missing);
     EXPECT_EQ(backend->readFile(dir + "\\none\\none.ini").state, FileRead::State::Missing);
-    CreateDirectoryA((dir + "\\folder.ini").c_str(), nullptr);
+    makeFolder(dir + "\\folder.ini");
     EXPECT_EQ(backend->readFile(dir + "\\folder.ini").state, FileRead::State::Unreadable);
 }
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "lock/profile.h"
+#include "tests/win32/program_fixture.h"
 
 namespace inkmoss {
 namespace {
@@ -48,27 +48,38 @@ const ReadCase kReadCases[] = {
     {"a value past the buffer", "[ZH]\r\nMM=" + std::string(10300, 'v') + "\r\n", "ZH", "MM"},
 };
 
+// The file's text as UTF-16 with its byte-order mark: the platform reads
+// that the same under every ANSI code page, where it would read the core's
+// own bytes by the code page.
+std::string unicodeFile(const Text& file) {
+    std::string bytes = "\xFF\xFE";
+    for (const wchar_t unit : wide(file)) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 class ProfileWin32 : public ::testing::TestWithParam<ReadCase> {
 protected:
     ProfileWin32() {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
         // A file of its own per case: the platform keeps profiles it has read.
-        path_ = std::string(temp) + "inkmoss-" + std::to_string(GetCurrentProcessId()) + "-" +
-                GetParam().name + ".ini";
+        path_ = narrow(temp) + "inkmoss-" + std::to_string(GetCurrentProcessId()) + "-" + GetParam().name + ".ini";
     }
-    ~ProfileWin32() override { DeleteFileA(path_.c_str()); }
+    ~ProfileWin32() override { DeleteFileW(wide(path_).c_str()); }
 
-    std::string platformRead(const std::string& file, const char* section, const char* key) const {
-        std::ofstream(path_.c_str(), std::ios::binary) << file;
-        std::string value(10240, '\0');
-        value.resize(GetPrivateProfileStringA(section, key, "", value.data(), static_cast<DWORD>(value.size()),
-                                              path_.c_str()));
-        return value;
+    Text platformRead(const Text& file, const char* section, const char* key) const {
+        writeFile(path_, unicodeFile(file));
+        std::wstring value(10240, L'\0');
+        value.resize(GetPrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), L"", value.data(),
+                                              static_cast<DWORD>(value.size()), wide(path_).c_str()));
+        return narrow(value);
     }
 
 private:
-    std::string path_;
+    Text path_;
 };
 
 TEST_P(ProfileWin32, ReadsAsThePlatformDoes) {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "composition/inkmoss.h"
 #include "platform/win32/control_peers.h"
+#include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
 
@@ -36,6 +40,51 @@ public:
 
     std::vector<Text> opened;
 };
+
+// The tests speak the core's texts (GB18030 bytes) and reach the system only
+// through its wide API, converted as the program converts: a text or a file
+// name means the same on a Windows of any ANSI code page.
+
+// What a window shows, as the core's text.
+inline Text windowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return narrow(text);
+}
+
+// Whether a window is of the class `name`; class names differ in case only
+// when they name the same class.
+inline bool hasClass(HWND hwnd, std::wstring_view name) {
+    wchar_t found[256] = {};
+    const int length = GetClassNameW(hwnd, found, static_cast<int>(std::size(found)));
+    return CompareStringOrdinal(found, length, name.data(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The name the file functions of the standard library take for the core's
+// file name.
+inline std::filesystem::path hostPath(const Text& path) { return std::filesystem::path(wide(path)); }
+
+// A file's bytes, nothing when it cannot be opened.
+inline std::optional<std::string> fileBytes(const Text& path) {
+    std::ifstream in(hostPath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const Text& path, std::string_view bytes) {
+    std::ofstream(hostPath(path), std::ios::binary) << bytes;
+}
+
+inline bool makeFolder(const Text& path) { return CreateDirectoryW(wide(path).c_str(), nullptr) != FALSE; }
+
+// The names a folder holds, as the core's texts.
+inline std::vector<Text> namesIn(const Text& folder) {
+    std::vector<Text> names;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath(folder), failed))
+        names.push_back(narrow(entry.path().filename().wstring()));
+    return names;
+}
 
 // Handles what is waiting, with short pauses, so paints and posted messages
 // of several rounds come through.
@@ -73,11 +122,11 @@ inline bool pumpUntil(const std::function<bool()>& done, DWORD ms) {
 // Whether the notification area holds the window's icon: only a known icon
 // can be modified.
 inline bool trayHasIcon(HWND hwnd) {
-    NOTIFYICONDATAA data{};
+    NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
     data.hWnd = hwnd;
     data.uID = kTrayIconId;
-    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 // What a window's client area shows, copied once from the screen.
@@ -115,7 +164,7 @@ private:
 // pop-up menu returns only when it has been answered.
 class WhenShown {
 public:
-    WhenShown(const char* className, std::function<void(HWND)> act) {
+    WhenShown(const wchar_t* className, std::function<void(HWND)> act) {
         state() = {className, std::move(act), false};
         timer_ = SetTimer(nullptr, 0, 50, look);
     }
@@ -130,7 +179,7 @@ public:
 
 private:
     struct State {
-        const char* className = nullptr;
+        const wchar_t* className = nullptr;
         std::function<void(HWND)> act;
         bool seen = false;
     };
@@ -146,9 +195,7 @@ private:
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND hwnd, LPARAM result) -> BOOL {
-                char name[32] = {};
-                GetClassNameA(hwnd, name, sizeof(name));
-                if (!IsWindowVisible(hwnd) || std::string_view(name) != state().className) return TRUE;
+                if (!IsWindowVisible(hwnd) || !hasClass(hwnd, state().className)) return TRUE;
                 *reinterpret_cast<HWND*>(result) = hwnd;
                 return FALSE;
             },
@@ -162,17 +209,12 @@ private:
 };
 
 // The texts of a message box: its caption and every child's text.
-inline std::vector<std::string> textsOf(HWND box) {
-    std::vector<std::string> texts;
-    char text[256] = {};
-    GetWindowTextA(box, text, sizeof(text));
-    texts.push_back(text);
+inline std::vector<Text> textsOf(HWND box) {
+    std::vector<Text> texts{windowText(box)};
     EnumChildWindows(
         box,
         [](HWND child, LPARAM into) -> BOOL {
-            char text[256] = {};
-            GetWindowTextA(child, text, sizeof(text));
-            reinterpret_cast<std::vector<std::string>*>(into)->push_back(text);
+            reinterpret_cast<std::vector<Text>*>(into)->push_back(windowText(child));
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&texts));
@@ -180,13 +222,13 @@ inline std::vector<std::string> textsOf(HWND box) {
 }
 
 // An empty folder of the running test's own in the temporary folder.
-inline std::string freshTestFolder() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+inline Text freshTestFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string folder = std::string(temp) + "inkmoss-" + std::to_string(GetCurrentProcessId()) + "-" + info->name();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const Text folder = narrow(temp) + "inkmoss-" + std::to_string(GetCurrentProcessId()) + "-" + info->name();
+    std::filesystem::remove_all(hostPath(folder));
+    std::filesystem::create_directories(hostPath(folder));
     return folder;
 }
 
@@ -196,7 +238,7 @@ class InProcessProgram : public ::testing::Test {
 protected:
     InProcessProgram() {
         dir = freshTestFolder();
-        GetCurrentDirectoryA(MAX_PATH, previousDirectory_);
+        previousDirectory_ = std::filesystem::current_path();
         // The mouse stays away, so no button shows its hot colours.
         SetCursorPos(0, 0);
         backend = std::make_unique<OfflineBackend>(dir);
@@ -207,8 +249,9 @@ protected:
         program.reset();
         backend.reset();
         pump(1);
-        SetCurrentDirectoryA(previousDirectory_);
-        std::filesystem::remove_all(dir);
+        std::error_code gone;
+        std::filesystem::current_path(previousDirectory_, gone);
+        std::filesystem::remove_all(hostPath(dir));
     }
 
     static HWND handle(const Window& window) { return static_cast<Win32WindowPeer*>(window.peer())->handle(); }
@@ -222,12 +265,12 @@ protected:
         backend->messageLoop();
     }
 
-    std::string dir;
+    Text dir;
     std::unique_ptr<OfflineBackend> backend;
     std::unique_ptr<Inkmoss> program;
 
 private:
-    char previousDirectory_[MAX_PATH] = {};
+    std::filesystem::path previousDirectory_;
 };
 
 }  // namespace inkmoss

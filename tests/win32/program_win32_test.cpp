@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,32 +25,10 @@ namespace {
 // byte-wise search for the last folder separator would cut the path at.
 constexpr char kRunFolder[] = "\x9C\x5C\xC9\xAB";
 
-std::string directoryOfThisTest() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, length);
-    return full.substr(0, full.find_last_of('\\'));
-}
-
-std::optional<std::string> fileBytes(const std::string& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
+std::filesystem::path directoryOfThisTest() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return std::filesystem::path(path).parent_path();
 }
 
 // A port on 127.0.0.1 where nothing answers.
@@ -64,7 +40,7 @@ constexpr int kClosedPort = 9;
 std::wstring environmentWithProxy(int port) {
     std::wstring block;
     wchar_t* strings = GetEnvironmentStringsW();
-    for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
+    for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
         block += entry;
         block += L'\0';
     }
@@ -78,10 +54,8 @@ std::wstring environmentWithProxy(int port) {
 BOOL CALLBACK answerBoxOf(HWND hwnd, LPARAM process) {
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
-    char className[16] = {};
-    GetClassNameA(hwnd, className, sizeof(className));
-    if (owner == static_cast<DWORD>(process) && std::string_view(className) == "#32770" && IsWindowVisible(hwnd))
-        PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+    if (owner == static_cast<DWORD>(process) && hasClass(hwnd, L"#32770") && IsWindowVisible(hwnd))
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
     return TRUE;
 }
 
@@ -90,15 +64,15 @@ class RunningCopy {
 public:
     // The copy's lookups go to a proxy at `proxyPort`; a message box it shows
     // on the way is answered at once.
-    explicit RunningCopy(const std::string& folder, int proxyPort = kClosedPort) {
-        const std::string exe = folder + "\\Inkmoss.exe";
-        if (!CopyFileA((directoryOfThisTest() + "\\Inkmoss.exe").c_str(), exe.c_str(), FALSE)) return;
-        STARTUPINFOA startup{};
+    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort) {
+        const std::wstring exe = wide(folder + "\\Inkmoss.exe");
+        if (!CopyFileW((directoryOfThisTest() / L"Inkmoss.exe").c_str(), exe.c_str(), FALSE)) return;
+        STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         std::wstring environment = environmentWithProxy(proxyPort);
         // Started elsewhere: the program must find its folder by itself.
-        if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                            &process_))
+        if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                            environment.data(), nullptr, &startup, &process_))
             return;
         for (int tries = 0; tries < 200 && !window_; ++tries) {
             Sleep(100);
@@ -124,15 +98,13 @@ public:
 
     // The child window of `className` whose top left corner lies at `at`
     // (client coordinates) or, given `text`, whose text it is.
-    HWND child(const char* className, POINT at, std::string_view text = {}) const {
+    HWND child(const wchar_t* className, POINT at, std::string_view text = {}) const {
         for (HWND hwnd = GetWindow(window_, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
-            char name[32] = {};
-            GetClassNameA(hwnd, name, sizeof(name));
-            if (lstrcmpiA(name, className) != 0) continue;
+            if (!hasClass(hwnd, className)) continue;
             if (!text.empty()) {
-                char caption[64] = {};
-                SendMessageA(hwnd, WM_GETTEXT, sizeof(caption), reinterpret_cast<LPARAM>(caption));
-                if (text == caption) return hwnd;
+                wchar_t caption[64] = {};
+                const auto length = SendMessageW(hwnd, WM_GETTEXT, std::size(caption), reinterpret_cast<LPARAM>(caption));
+                if (text == narrow(std::wstring_view(caption, static_cast<std::size_t>(length)))) return hwnd;
                 continue;
             }
             RECT rect{};
@@ -142,9 +114,35 @@ public:
         }
         return nullptr;
     }
-    HWND button(std::string_view caption) const { return child("Button", {}, caption); }
+    HWND button(std::string_view caption) const { return child(L"Button", {}, caption); }
 
     bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // A visible window of the program's class that the copy shows with
+    // `title`, waited for up to `ms`; null when none came.
+    HWND windowTitled(std::string_view title, DWORD ms) const {
+        struct Search {
+            DWORD process;
+            std::string_view title;
+            HWND found = nullptr;
+        } search{process_.dwProcessId, title};
+        for (DWORD waited = 0; waited <= ms && !search.found; waited += 100) {
+            EnumWindows(
+                [](HWND hwnd, LPARAM into) -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(into);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(hwnd, &owner);
+                    if (owner != s.process || !hasClass(hwnd, kWindowClassName) || !IsWindowVisible(hwnd) ||
+                        windowText(hwnd) != s.title)
+                        return TRUE;
+                    s.found = hwnd;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(100);
+        }
+        return search.found;
+    }
 
     // The processes the copy has started.
     std::vector<DWORD> children() const {
@@ -170,12 +168,8 @@ private:
     BOOL adopt(HWND hwnd) {
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        char className[64] = {};
-        GetClassNameA(hwnd, className, sizeof(className));
-        char title[64] = {};
-        GetWindowTextA(hwnd, title, sizeof(title));
-        if (owner != process_.dwProcessId || std::string_view(className) != "InkmossForm" ||
-            std::string_view(title) != ui::title_lock || !IsWindowVisible(hwnd))
+        if (owner != process_.dwProcessId || !hasClass(hwnd, kWindowClassName) || windowText(hwnd) != ui::title_lock ||
+            !IsWindowVisible(hwnd))
             return TRUE;
         window_ = hwnd;
         return FALSE;
@@ -190,60 +184,60 @@ protected:
     ProgramWin32() {
         root_ = freshTestFolder();
         folder = root_ + "\\" + kRunFolder;
-        CreateDirectoryA(folder.c_str(), nullptr);
+        makeFolder(folder);
     }
     ~ProgramWin32() override {
-        SetFileAttributesA(passwordFile().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::filesystem::remove_all(root_);
+        SetFileAttributesW(wide(passwordFile()).c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(hostPath(root_));
     }
 
-    std::string settingsFolder() const { return folder + std::string(ui::settings_folder); }
-    std::string passwordFile() const { return folder + std::string(ui::password_file); }
+    Text settingsFolder() const { return folder + std::string(ui::settings_folder); }
+    Text passwordFile() const { return folder + std::string(ui::password_file); }
 
     // Characters sent one by one, as the keyboard would give them.
     static void type(HWND edit, std::wstring_view text) {
         for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
     }
 
-    std::string folder;
+    Text folder;
 
 private:
-    std::string root_;
+    Text root_;
 };
 
 TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
     RunningCopy copy(folder);
     ASSERT_NE(copy.window(), nullptr) << "the lock window of the copy";
-    const HWND entry = copy.child("Edit", {403, 186});
+    const HWND entry = copy.child(L"Edit", {403, 186});
     ASSERT_NE(entry, nullptr) << "the registration entry shows on a first run";
     ASSERT_TRUE(IsWindowVisible(entry));
 
     type(entry, L"s3cret");
-    SendMessageA(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
     EXPECT_EQ(fileBytes(passwordFile()), "[ZH]\r\nMM=s3cret\r\n");
-    EXPECT_EQ(namesIn(settingsFolder()), std::vector<std::string>{"ZH.ini"}) << "no temporary file is left";
+    EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "no temporary file is left";
     EXPECT_FALSE(IsWindowVisible(entry)) << "the registration row is done";
 
-    PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 
 TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsTheProgram) {
     const std::string before = "[ZH]\r\nMM=\r\n";
-    CreateDirectoryA(settingsFolder().c_str(), nullptr);
-    std::ofstream(passwordFile().c_str(), std::ios::binary) << before;
-    ASSERT_TRUE(SetFileAttributesA(passwordFile().c_str(), FILE_ATTRIBUTE_READONLY));
+    makeFolder(settingsFolder());
+    writeFile(passwordFile(), before);
+    ASSERT_TRUE(SetFileAttributesW(wide(passwordFile()).c_str(), FILE_ATTRIBUTE_READONLY));
 
     RunningCopy copy(folder);
     ASSERT_NE(copy.window(), nullptr);
-    const HWND entry = copy.child("Edit", {403, 186});
+    const HWND entry = copy.child(L"Edit", {403, 186});
     ASSERT_NE(entry, nullptr) << "an empty stored password asks for registration";
     type(entry, L"s3cret");
-    SendMessageA(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
     EXPECT_EQ(fileBytes(passwordFile()), before);
-    EXPECT_EQ(namesIn(settingsFolder()), std::vector<std::string>{"ZH.ini"}) << "the temporary file is gone";
+    EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "the temporary file is gone";
 
-    SendMessageA(copy.button(ui::close_mark), BM_CLICK, 0, 0);
+    SendMessageW(copy.button(ui::close_mark), BM_CLICK, 0, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 
@@ -257,21 +251,43 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     });
     RunningCopy copy(folder, profileService.port());
     ASSERT_NE(copy.window(), nullptr);
-    const HWND link = copy.child("Static", {0, 296});
+    const HWND link = copy.child(L"Static", {0, 296});
     ASSERT_NE(link, nullptr);
     // Answers that miss the start-up's grace bring the link a moment later.
     for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) Sleep(100);
     ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
 
     DWORD_PTR result = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 10000, &result))
+    EXPECT_TRUE(SendMessageTimeoutW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 10000, &result))
         << "the press was handled";
     Sleep(500);
     EXPECT_TRUE(copy.running());
-    EXPECT_TRUE(SendMessageTimeoutA(copy.window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) << "and still answers";
+    EXPECT_TRUE(SendMessageTimeoutW(copy.window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) << "and still answers";
     EXPECT_EQ(copy.children(), std::vector<DWORD>{}) << "nothing was launched";
 
-    PostMessageA(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
+    // "한국어 😀": no character of it is in any ANSI code page.
+    const Text unusual = folder + "\\\x83\x36\x84\x33\x82\x37\xF4\x30\x83\x32\xEB\x35 \x94\x39\xFC\x36";
+    makeFolder(unusual);
+    makeFolder(unusual + std::string(ui::settings_folder));
+    writeFile(unusual + std::string(ui::password_file), "[ZH]\r\nMM=pw\r\n");
+
+    RunningCopy copy(unusual);
+    ASSERT_NE(copy.window(), nullptr) << "the lock window of the copy";
+    const HWND password = copy.child(L"Edit", {210, 203});
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(IsWindowVisible(copy.child(L"Edit", {403, 186}))) << "the stored password was found";
+    type(password, L"pw");
+    SendMessageW(copy.button(ui::lock_open), BM_CLICK, 0, 0);
+    const HWND main = copy.windowTitled(ui::title_main, 15000);
+    ASSERT_NE(main, nullptr) << "unlocked: the main window came";
+    EXPECT_EQ(fileBytes(unusual + std::string(ui::name_file)), "[IMYHM]\r\nYHM=\r\n") << "the name is written back there";
+
+    PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
 }
 

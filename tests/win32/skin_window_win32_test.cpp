@@ -35,12 +35,12 @@ protected:
     MainWindow& main() const { return program->main(); }
     SkinWindow& skin() const { return program->skin(); }
     void press(const Control& button) {
-        SendMessageA(child(button), BM_CLICK, 0, 0);
+        SendMessageW(child(button), BM_CLICK, 0, 0);
         pump();
     }
     // Runs the program's own message loop until the keys posted so far are handled.
     void escapeFrom(const Control& focus) {
-        PostMessageA(child(focus), WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(child(focus), WM_KEYDOWN, VK_ESCAPE, 0);
         PostQuitMessage(0);
         backend->messageLoop();
         pump();
@@ -53,9 +53,7 @@ TEST_F(SkinWindowWin32, ThreeFramedRowsEachInItsSchemesColours) {
     GetClientRect(hwnd, &client);
     EXPECT_EQ(client.right, 380);
     EXPECT_EQ(client.bottom, 253);
-    char title[32] = {};
-    GetWindowTextA(hwnd, title, sizeof(title));
-    EXPECT_EQ(std::string(title), ui::title_skin);
+    EXPECT_EQ(windowText(hwnd), ui::title_skin);
     EXPECT_EQ(main().超级按钮_关闭9.text(), ui::choose_skin);
 
     const Snapshot shown(hwnd);
@@ -131,13 +129,13 @@ TEST_F(SkinWindowWin32, TheNotesFontAndTextColourSurviveAScheme) {
     main().编辑框1.setLook(look);
     main().编辑框1.setText("Inkmoss Inkmoss Inkmoss");
     const HWND note = child(main().编辑框1);
-    const auto font = reinterpret_cast<HFONT>(SendMessageA(note, WM_GETFONT, 0, 0));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0));
 
     press(skin().超级按钮2);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(note, WM_GETFONT, 0, 0)), font);
-    LOGFONTA description{};
-    GetObjectA(font, sizeof(description), &description);
-    EXPECT_STREQ(description.lfFaceName, "SimSun");
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)), font);
+    LOGFONTW description{};
+    GetObjectW(font, sizeof(description), &description);
+    EXPECT_STREQ(description.lfFaceName, L"SimSun");
     const Snapshot shown(handle(main()));
     const Rect firstLine{72, 64, 664, 60};
     EXPECT_GT(count(shown, firstLine, 0x0000FF), 50) << "red text";

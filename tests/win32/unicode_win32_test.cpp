@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/files.h"
+#include "app/looks.h"
 #include "editor/main_window.h"
 #include "editor/note_documents.h"
 #include "platform/win32/system_text.h"
@@ -55,6 +56,16 @@ TEST_F(UnicodeWin32, TheInterfaceShowsItsChineseTexts) {
     EXPECT_EQ(shownText(child(main().超级按钮_关闭5)), L"≡Txt");
     SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
     EXPECT_EQ(shownText(child(main().超级按钮_关闭9)), L"已清空");
+}
+
+TEST_F(UnicodeWin32, AFaceTheSystemLacksIsReplacedByOneWithChineseCharacters) {
+    // The notice's face is no system font; on any Windows its stand-in must
+    // draw "已清空", not boxes.
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, backend->gdi().font(looks::kNotice.font));
+    EXPECT_EQ(GetTextCharset(dc), GB2312_CHARSET);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
 }
 
 struct Document {

@@ -39,8 +39,8 @@ public:
 };
 
 struct SeenBox {
-    std::string caption;
-    std::string text;
+    Text caption;
+    Text text;
     bool lockWindowVisible = true;
 };
 
@@ -49,9 +49,7 @@ HWND dialogOf(DWORD thread) {
     EnumThreadWindows(
         thread,
         [](HWND hwnd, LPARAM result) {
-            char name[16] = {};
-            GetClassNameA(hwnd, name, sizeof(name));
-            if (std::string(name) != "#32770") return TRUE;
+            if (!hasClass(hwnd, L"#32770")) return TRUE;
             *reinterpret_cast<HWND*>(result) = hwnd;
             return FALSE;
         },
@@ -65,14 +63,11 @@ SeenBox dismissTheBox(DWORD uiThread, const std::atomic<bool>& stop) {
     SeenBox seen;
     while (!stop) {
         if (const HWND box = dialogOf(uiThread)) {
-            char text[256] = {};
-            GetWindowTextA(box, text, sizeof(text));
-            seen.caption = text;
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
-            seen.text = text;
-            const HWND lock = FindWindowA(nullptr, std::string(ui::title_lock).c_str());
+            seen.caption = windowText(box);
+            seen.text = windowText(GetDlgItem(box, 0xFFFF));
+            const HWND lock = FindWindowW(nullptr, wide(ui::title_lock).c_str());
             seen.lockWindowVisible = lock && IsWindowVisible(lock);
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
             return seen;
         }
         Sleep(20);
@@ -105,7 +100,7 @@ public:
               while (!stop_) {
                   if (const HWND box = dialogOf(ui)) {
                       ++boxes_;
-                      PostMessageA(box, WM_COMMAND, IDOK, 0);
+                      PostMessageW(box, WM_COMMAND, IDOK, 0);
                       while (!stop_ && IsWindow(box)) Sleep(5);
                   }
                   Sleep(10);
@@ -201,7 +196,7 @@ TEST_F(VersionNoticeWin32, AnAnswerAfterTheLockWindowIsGoneIsDropped) {
     use<LoopbackBackend>(profileService.port());
     program->start();
     const HWND window = handle(program->lock());
-    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
     // The loop ends with the last window; the answers come after it.
     EXPECT_EQ(backend->messageLoop(), 0);
     EXPECT_FALSE(program->lock().loaded());

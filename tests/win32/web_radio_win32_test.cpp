@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,13 +77,6 @@ private:
     DWORD cookie_ = 0;
 };
 
-std::wstring wide(std::string_view ansi) {
-    std::wstring result(ansi.size(), L'\0');
-    result.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), result.data(), static_cast<int>(result.size()))));
-    return result;
-}
-
 // Visible top-level windows of other processes: the prompt of an engine
 // installer would be one.
 std::vector<HWND> foreignWindows() {
@@ -114,7 +106,7 @@ public:
     PromptWatch(const PromptWatch&) = delete;
     PromptWatch& operator=(const PromptWatch&) = delete;
 
-    std::vector<std::string> seen() {
+    std::vector<Text> seen() {
         std::lock_guard lock(mutex_);
         return seen_;
     }
@@ -124,14 +116,13 @@ private:
         while (!stop_) {
             for (HWND hwnd : foreignWindows()) {
                 if (std::find(before_.begin(), before_.end(), hwnd) != before_.end()) continue;
-                char title[128] = {};
-                GetWindowTextA(hwnd, title, sizeof(title));
+                const Text title = windowText(hwnd);
                 {
                     std::lock_guard lock(mutex_);
                     seen_.push_back(title);
                 }
                 before_.push_back(hwnd);
-                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
             }
             Sleep(100);
         }
@@ -139,7 +130,7 @@ private:
 
     std::vector<HWND> before_;
     std::mutex mutex_;
-    std::vector<std::string> seen_;
+    std::vector<Text> seen_;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
 };
@@ -171,7 +162,7 @@ TEST_F(WebRadioWin32, TheWebViewIsMadeHiddenAndAPressSendsItToTheRadio) {
     NavigationLog log(view()->browser());
     ASSERT_TRUE(log.listening());
     const Text before = main().超文本浏览框1.address();
-    SendMessageA(child(main().超级按钮_关闭8), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭8), BM_CLICK, 0, 0);
     pump();
     const bool wasPlaying = before == deployment::kRadioAddress;
     const std::string_view expected = wasPlaying ? deployment::kPortalAddress : deployment::kRadioAddress;
@@ -183,32 +174,32 @@ TEST_F(WebRadioWin32, TheWebViewIsMadeHiddenAndAPressSendsItToTheRadio) {
 
 TEST_F(WebRadioWin32, PagesThatArriveAskToInstallNothingAndTheProgramGoesOn) {
     PromptWatch watch;
-    const std::string page = dir + "\\radio.html";
-    std::ofstream(page, std::ios::binary) << "<html><body><p>radio</p></body></html>";
-    for (const std::string address : {"about:blank", page.c_str()}) {
+    const Text page = dir + "\\radio.html";
+    writeFile(page, "<html><body><p>radio</p></body></html>");
+    for (const Text& address : {Text("about:blank"), page}) {
         main().超文本浏览框1.setAddress(address);
         pumpUntil([] { return false; }, 3000);
     }
     EXPECT_TRUE(watch.seen().empty()) << "asked: " << (watch.seen().empty() ? "" : watch.seen().front());
 
     // Still working: the switch, the skin window and the notice.
-    SendMessageA(child(main().超级按钮_关闭8), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭8), BM_CLICK, 0, 0);
     pump();
     EXPECT_TRUE(main().超级按钮_关闭9.visible());
-    SendMessageA(child(main().超级按钮_关闭7), BM_CLICK, 0, 0);
+    SendMessageW(child(main().超级按钮_关闭7), BM_CLICK, 0, 0);
     pump();
     EXPECT_TRUE(program->skin().loaded());
     EXPECT_EQ(main().超级按钮_关闭9.text(), ui::choose_skin);
 }
 
 TEST_F(WebRadioWin32, TheProgramAsksForTheCurrentDocumentModeUnderItsOwnName) {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string name = std::string(path).substr(std::string(path).rfind('\\') + 1);
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
     DWORD mode = 0;
     DWORD size = sizeof(mode);
-    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER,
-                           "Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION",
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER,
+                           L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION",
                            name.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(mode, 11001u);

@@ -55,8 +55,8 @@ std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, 
         peer->hwnd_ = nullptr;
         return nullptr;
     }
-    // Made at the system's resolution; a primary monitor of its own tells
-    // the one the window is shown at.
+    // Made for the system's resolution; the monitor it lies on may have
+    // one of its own.
     if (const Scale shown = Scale::of(peer->hwnd_); shown != peer->scale_) {
         peer->scale_ = shown;
         const SIZE scaled = shown.device(window.design().size);

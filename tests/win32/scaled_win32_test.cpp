@@ -328,7 +328,7 @@ TEST_F(ScaledWin32, ANoteSizeInPointsIsThatManyPointsHereAndEachChoiceIsOneFontL
     properties.fontName = "SimSun";
     properties.fontSize = 11;
     const Arrivals applied(note, WM_SETFONT, false);
-    WhenShown confirm("#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    WhenShown confirm(L"#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
     SendMessageW(child(main.超级按钮_关闭4), BM_CLICK, 0, 0);
     pump();
     ASSERT_TRUE(confirm.seen());

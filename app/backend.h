@@ -49,16 +49,19 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
 // Everything the core asks of the platform. One object per run, handed to the
-// program; the core never asks which platform it runs on.
+// program; the core never asks which platform it runs on. Places within a
+// window are the form's pixels; places on the screen (its size, a window's
+// outer rectangle, the cursor) are the screen's own, which a display that
+// scales shows more of.
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) = 0;
+    // Makes the window hidden at the screen's top left, its face the form's
+    // size; null when the system refuses.
+    virtual std::unique_ptr<WindowPeer> createWindow(Window& window) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
-    // The screen's vertical resolution (LOGPIXELSY), for font sizes in points.
-    virtual int pixelsPerInch() const = 0;
     // What the system's default GUI font is made of.
     virtual Font defaultGuiFont() const = 0;
 
@@ -97,6 +100,9 @@ public:
                                            Window& owner, std::function<void(Replies)> late) = 0;
 
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+    // The wait cursor instead of the window's own, while a command lays out
+    // something large.
+    virtual void showWaitCursor(bool on) = 0;
     virtual void openAddress(const Text& address) = 0;
 
     // Writes what an edit box shows now to `path` with replaceFile, off the

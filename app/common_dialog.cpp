@@ -1,12 +1,10 @@
 #include "app/common_dialog.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
 
 #include "app/backend.h"
 #include "app/program.h"
+#include "app/scale.h"
 #include "app/window.h"
 
 namespace inkmoss {
@@ -33,7 +31,6 @@ int showFileDialog(Control& dialog, DialogProperties& properties, bool save) {
 }
 
 int showFontDialog(Control& dialog, DialogProperties& properties) {
-    const int perInch = dialog.owner().program().backend().pixelsPerInch();
     // All zero but what the properties say, so the dialog starts from exactly
     // the last confirmed choice.
     Font start{.weight = properties.bold ? 700 : 0, .charset = 0};
@@ -41,7 +38,10 @@ int showFontDialog(Control& dialog, DialogProperties& properties) {
     start.underline = properties.underline;
     start.strikeOut = properties.strikeOut;
     start.face = FaceName(properties.fontName);
-    if (properties.fontSize != 0) start.height = mulDiv(properties.fontSize, perInch, 72);
+    // In points: the platform makes the height at the resolution of the
+    // display the dialog's window is on.
+    start.points = properties.fontSize;
+    start.height = pointsToHeight(properties.fontSize, kFormPerInch);
     const auto chosen = dialog.owner().fontDialog({kCfScreenFonts | kCfEffects | kCfInitToLogFont, start, properties.colour});
     if (!chosen) return 0;
     properties.colour = chosen->colour;
@@ -50,7 +50,7 @@ int showFontDialog(Control& dialog, DialogProperties& properties) {
     properties.strikeOut = chosen->font.strikeOut;
     properties.underline = chosen->font.underline;
     properties.fontName = Text(chosen->font.face.view());
-    properties.fontSize = mulDiv(std::abs(chosen->font.height), 72, perInch);
+    properties.fontSize = chosen->font.points;
     return 1;
 }
 
@@ -86,17 +86,6 @@ int showCommonDialog(Control& dialog) {
     default:
         return 0;  // the program shows no help
     }
-}
-
-int mulDiv(int number, int numerator, int denominator) {
-    if (denominator == 0) return -1;
-    std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-    std::int64_t divisor = denominator;
-    if (divisor < 0) product = -product, divisor = -divisor;
-    const std::int64_t half = divisor / 2;
-    const std::int64_t result = (product >= 0 ? product + half : product - half) / divisor;
-    if (result > std::numeric_limits<int>::max() || result < -std::numeric_limits<int>::max()) return -1;
-    return static_cast<int>(result);
 }
 
 }  // namespace inkmoss

@@ -54,8 +54,4 @@ unsigned fileDialogFlags(const DialogProperties& properties);
 // cancelled or when the system could not show it.
 int showCommonDialog(Control& dialog);
 
-// Windows' MulDiv: number * numerator / denominator rounded half away from
-// zero, -1 when the denominator is 0 or the result does not fit.
-int mulDiv(int number, int numerator, int denominator);
-
 }  // namespace inkmoss

@@ -26,6 +26,20 @@ void Control::reset() {
     dialog_ = {};
 }
 
+void Control::fit(const WindowPeer& measure) {
+    switch (design_->fit) {
+    case Fit::None:
+        break;
+    case Fit::WidenToText:
+        place_.width = std::max(place_.width, measure.textWidth(text_, look_.font));
+        break;
+    case Fit::ShrinkFontToWidth:
+        // The face and the weight stay: only the height gives way.
+        while (look_.font.height > 1 && measure.textWidth(text_, look_.font) > place_.width) --look_.font.height;
+        break;
+    }
+}
+
 void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
 void Control::detach() { peer_.reset(); }
@@ -155,7 +169,7 @@ const Look& Control::look() const {
 void Control::setLook(const Look& look) {
     touch();
     look_ = look;
-    notify(Change::Look);
+    owner_->program().lookWritten(*this);
 }
 
 bool Control::modified() const {
@@ -174,6 +188,7 @@ DialogProperties& Control::dialog() {
 }
 
 void Control::fire() {
+    Program::Command command(owner_->program());
     // A hyperlink box opens its address by itself, on the press.
     if (design_->kind == Kind::Hyperlink && isOpenableWebAddress(address_)) owner_->program().backend().openAddress(address_);
     if (handler_) handler_();

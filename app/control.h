@@ -12,6 +12,7 @@
 namespace inkmoss {
 
 class Window;
+class WindowPeer;
 
 enum class Kind {
     ColourButton,
@@ -60,12 +61,15 @@ private:
 };
 
 // A font record, member for member a LOGFONT. `height` is the character
-// height in pixels (the LOGFONT height negated, so a cell height shows as a
-// negative value); 0 is the face's default size. An empty face with height 0
-// is the platform's default GUI font. `charset` 1 is DEFAULT_CHARSET, 134
-// GB2312. `angle` is in tenths of a degree, for the escapement and the
-// orientation alike. The last five are carried over from whatever font a
-// record was made from and otherwise left to the platform.
+// height in form pixels (the LOGFONT height negated, so a cell height shows
+// as a negative value); 0 is the face's default size. A size given in
+// points keeps them in `points`, and the platform makes the height from them
+// at the display's own resolution; 0 when the size was given in pixels. An
+// empty face with height 0 is the platform's default GUI font. `charset` 1
+// is DEFAULT_CHARSET, 134 GB2312. `angle` is in tenths of a degree, for the
+// escapement and the orientation alike. The five after it are carried over
+// from whatever font a record was made from and otherwise left to the
+// platform.
 struct Font {
     FaceName face;
     int height = 0;
@@ -80,6 +84,7 @@ struct Font {
     int clipPrecision = 0;
     int quality = 0;
     int pitchAndFamily = 0;
+    int points = 0;
 
     constexpr bool isDefaultGui() const { return face.empty() && height == 0; }
     auto operator<=>(const Font&) const = default;
@@ -132,6 +137,12 @@ struct DialogProperties {
     int fontSize = 0;  // points; 0 for none
 };
 
+// How a label makes room for a text longer than the form drew it for,
+// measured when its window loads: widened to the text where the room to its
+// right is free, or its font lowered until the text fits its width where a
+// neighbour stands close.
+enum class Fit { None, WidenToText, ShrinkFontToWidth };
+
 // One row of a window's layout: what the control is when the window loads.
 // A nested control names its parent, a control listed before it; its place
 // is then relative to the parent, and it shows only within the parent.
@@ -144,6 +155,7 @@ struct ControlDesign {
     bool visible;
     Look look;
     const char* parent = nullptr;
+    Fit fit = Fit::None;
 };
 
 // `UndoableText` replaces an edit box's text the way the user's own editing
@@ -225,6 +237,9 @@ public:
 
     // Used by the window while it loads and unloads.
     void reset();
+    // Makes room for the text as the design's fit says, measured by the
+    // window's platform before the control itself is made.
+    void fit(const WindowPeer& measure);
     void attach(std::unique_ptr<ControlPeer> peer);
     void detach();
     ControlPeer* peer() const { return peer_.get(); }

@@ -5,6 +5,7 @@
 #include "app/backend.h"
 #include "app/common_dialog.h"
 #include "app/program.h"
+#include "app/scale.h"
 #include "app/ui_texts.h"
 #include "app/window.h"
 
@@ -46,7 +47,8 @@ void setFontMember(Control& control, FontMember member, int value) {
         font.underline = value != 0;
         break;
     case FontMember::Size:
-        font.height = mulDiv(std::max(value, 0), control.owner().program().backend().pixelsPerInch(), 72);
+        font.points = std::max(value, 0);
+        font.height = pointsToHeight(font.points, kFormPerInch);
         break;
     }
     give(control, font);

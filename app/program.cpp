@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/backend.h"
 #include "app/ui_texts.h"
@@ -31,9 +32,11 @@ bool Program::load(Window& window) {
     // ending the program: it is about to be loaded again.
     if (window.loaded()) window.teardown();
 
-    const Point origin = centredOrigin(backend_.screenSize(), window.design().size);
-    auto peer = backend_.createWindow(window, {origin.x, origin.y, window.design().size.width, window.design().size.height});
+    auto peer = backend_.createWindow(window);
     if (!peer) return false;
+    // Centred by the size it takes on the screen.
+    const Rect outer = peer->outerRect();
+    peer->moveTo(centredOrigin(backend_.screenSize(), {outer.width, outer.height}));
     window.create(std::move(peer));
     window.onCreated();
     if (window.loaded()) window.peer()->show();
@@ -84,5 +87,42 @@ void Program::fatal(std::string_view message) {
 }
 
 Text Program::runDirectory() const { return backend_.runDirectory(); }
+
+Program::Command::Command(Program& program) : program_(program) { ++program_.commandDepth_; }
+
+Program::Command::~Command() {
+    if (--program_.commandDepth_ > 0) return;
+    program_.showWritten();
+    if (std::exchange(program_.waiting_, false)) program_.backend_.showWaitCursor(false);
+}
+
+void Program::lookWritten(Control& control) {
+    const Written written{&control, nullptr};
+    if (std::ranges::find(written_, written) == written_.end()) written_.push_back(written);
+    if (commandDepth_ == 0) showWritten();
+}
+
+void Program::faceWritten(Window& window) {
+    const Written written{nullptr, &window};
+    if (std::ranges::find(written_, written) == written_.end()) written_.push_back(written);
+    if (commandDepth_ == 0) showWritten();
+}
+
+void Program::showWritten() {
+    // A window that went meanwhile shows nothing; one loaded anew was made
+    // with what was written.
+    for (const Written& written : std::exchange(written_, {})) {
+        if (written.face && written.face->loaded())
+            written.face->peer()->backChanged();
+        else if (written.control && written.control->peer())
+            written.control->peer()->changed(Change::Look);
+    }
+}
+
+void Program::showWaitCursor() {
+    if (commandDepth_ == 0 || waiting_) return;
+    waiting_ = true;
+    backend_.showWaitCursor(true);
+}
 
 }  // namespace inkmoss

@@ -8,6 +8,7 @@
 namespace inkmoss {
 
 class Backend;
+class Control;
 class Window;
 
 // The frame every window runs in: the backend, the rules by which windows
@@ -45,12 +46,46 @@ public:
 
     Text runDirectory() const;
 
+    // A control's event runs as one command. Looks and window faces written
+    // meanwhile reach the screen when the outermost command ends, each with
+    // its final value, once: a font written member by member is made and
+    // laid out once, and a control that a colour scheme writes several times
+    // is redrawn once. Outside a command a write shows at once.
+    class Command {
+    public:
+        explicit Command(Program& program);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        Program& program_;
+    };
+    void lookWritten(Control& control);
+    void faceWritten(Window& window);
+    // Shows what the running command has written so far: a modal dialog is
+    // about to hand the screen to the user.
+    void showWritten();
+    // The running command lays out something large: the wait cursor shows
+    // until it ends.
+    void showWaitCursor();
+
 private:
     void destroyNow(Window& window);
     bool anyLoaded() const;
 
     Backend& backend_;
     std::vector<Window*> windows_;
+    int commandDepth_ = 0;
+    // What the running command wrote, in the order of the first writes;
+    // a window stands for its face.
+    struct Written {
+        Control* control;
+        Window* face;
+        bool operator==(const Written&) const = default;
+    };
+    std::vector<Written> written_;
+    bool waiting_ = false;
 };
 
 }  // namespace inkmoss

@@ -43,6 +43,7 @@ void Window::create(std::unique_ptr<WindowPeer> peer) {
     back_ = design_.back;
     for (Control* control : controls_) {
         control->reset();
+        control->fit(*peer_);
         control->attach(peer_->createControl(*control));
     }
 }
@@ -74,7 +75,7 @@ Colour Window::back() const {
 void Window::setBack(Colour colour) {
     touch();
     back_ = colour;
-    peer_->backChanged();
+    program_.faceWritten(*this);
 }
 
 int Window::position() const {
@@ -179,18 +180,21 @@ private:
 
 int Window::ask(std::string_view text, std::string_view caption, unsigned style) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->messageBox(text, caption, style);
 }
 
 std::optional<Text> Window::fileDialog(const FileDialogRequest& request) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->showFileDialog(request);
 }
 
 std::optional<FontChoice> Window::fontDialog(const FontDialogRequest& request) {
     touch();
+    program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->showFontDialog(request);
 }

@@ -20,6 +20,9 @@ public:
     virtual ~WindowPeer() = default;
     // Called in stacking order, the topmost control first.
     virtual std::unique_ptr<ControlPeer> createControl(Control& control) = 0;
+    // The width `text` takes on one line in `font`, in form pixels rounded
+    // up, as the window shows it.
+    virtual int textWidth(std::string_view text, const Font& font) const = 0;
     virtual void show() = 0;  // show and activate
     // The window's background colour was written: its face shows it at once.
     virtual void backChanged() = 0;

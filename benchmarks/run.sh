@@ -7,7 +7,9 @@
 # build folder. The tree is also built once more to look up on 127.0.0.1 and
 # measured with the lookups answered at once, refused, and black-holed (a
 # listener that never answers). A message box shown on the way is answered at
-# once by the launcher. The cases take turns, round by round, so a drift of
+# once by the launcher. The first program is also measured on a desktop at
+# 150 % (144 pixels an inch, case at-144) against its own launches at 96.
+# The cases take turns, round by round, so a drift of
 # the machine touches them all alike. Prints figures, judges nothing; not part
 # of the tests. Last, large notes are opened and saved through the program and
 # through the bare system calls (benchmarks/notes/notes_bench.cpp), and typed
@@ -70,6 +72,7 @@ for program in "${programs[@]}"; do
   fi
   cases+=("$name")
 done
+cases+=(at-144)
 [ "$with_loopback" = 0 ] || cases+=(answered refused black-holed)
 
 echo "== building the launcher, the bare window and the lookup server"
@@ -118,6 +121,12 @@ measure() {
 # As measure, for a program given by its path in this file system.
 measure_file() { measure "$1" "$(winepath -w "$2")"; }
 
+# The desktop's resolution for the launches that follow: Wine reads it when
+# a process starts.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 # The first start of a prefix, and of notepad in it, pays for work no later
@@ -132,6 +141,9 @@ for ((round = 1; round <= rounds; round++)); do
   for ((i = 0; i < ${#programs[@]}; i++)); do
     measure_file "${cases[i + 2]}" "${programs[i]}"
   done
+  set_dpi 144
+  measure_file at-144 "${programs[0]}"
+  set_dpi 96
   if [ "$with_loopback" != 0 ]; then
     start_server answer
     measure_file answered "$loopback"
@@ -183,6 +195,10 @@ for name in "${cases[@]}"; do
     "$(paired_paint_ratio bare "$name")" "$(paired_paint_ratio notepad "$name")" \
     "$(ratio "$ws" "$base_ws")" "$(ratio "$ws" "$notepad_ws")" "$(ratio "$pagefile" "$base_pagefile")"
 done
+
+echo
+echo "first paint at 144 pixels an inch against 96, ${cases[2]}: $(paired_paint_ratio "${cases[2]}" at-144)" \
+  "(the median of the rounds' ratios; goal 1.10 or less)"
 
 for name in "${cases[@]}"; do
   n=$(failures "$name")

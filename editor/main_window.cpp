@@ -65,7 +65,7 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
         {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}, &M::clearNote},
         {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}, &M::openNote},
-        {&M::透明标签4, {"透明标签4", K::TransparentLabel, {8, 8, 96, 12}, ui::title_main, true, label(kBlack)}, &M::startDrag},
+        {&M::透明标签4, {"透明标签4", K::TransparentLabel, {8, 8, 96, 12}, ui::title_main, true, label(kBlack), nullptr, Fit::WidenToText}, &M::startDrag},
         {&M::超级按钮_关闭1, {"超级按钮_关闭1", K::ColourButton, {688, 0, 31, 26}, "-", true, kCorner(kDeepBlue)}, &M::minimise},
         {&M::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {719, 0, 31, 26}, ui::close_mark, true, kCorner(kRed)}, &M::minimise},
     }};
@@ -107,6 +107,7 @@ void MainWindow::offerDraft() {
         drafts_.letGo();
         return;
     }
+    program().showWaitCursor();
     // Undoably, so the note counts as changed: it is not saved anywhere yet.
     编辑框1.setTextUndoably(*draft);
     showNotice(ui::draft_restored);
@@ -221,6 +222,7 @@ void MainWindow::openNote() {
         showNotice(ui::load_cancelled);
         return;
     }
+    program().showWaitCursor();
     编辑框2.setText(dialog.fileName);
     const std::optional<NoteText> note =
         编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), dialog.fileName);
@@ -247,7 +249,9 @@ void MainWindow::chooseFont() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = 2;
     if (showCommonDialog(通用对话框1) == 1) {
-        // One write per member, each making a font from what the last one left.
+        // One write per member, each changing the record the last one left;
+        // the text area gets the font they make when the command ends.
+        program().showWaitCursor();
         setFontMember(编辑框1, FontMember::Underline, dialog.underline);
         setFontMember(编辑框1, FontMember::Bold, dialog.bold);
         setFontName(编辑框1, dialog.fontName);

@@ -65,11 +65,11 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
         {&L::超级按钮1, {"超级按钮1", K::ColourButton, {203, 248, 100, 32}, ui::lock_open, true, kBlueButton(14)}, &L::unlock},
         {&L::编辑框1, {"编辑框1", K::EditBox, {210, 172, 136, 20}, "", true, kEntry}},
         {&L::图片框2, {"图片框2", K::PictureBox, {209, 171, 138, 22}, "", true, kWhiteBacking}},
-        {&L::透明标签4, {"透明标签4", K::TransparentLabel, {4, 8, 48, 12}, ui::title_lock, true, label(kBlack)}},
+        {&L::透明标签4, {"透明标签4", K::TransparentLabel, {4, 8, 48, 12}, ui::title_lock, true, label(kBlack), nullptr, Fit::WidenToText}},
         {&L::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {475, 0, 27, 24}, ui::close_mark, true, kCloseButton}, &L::close},
         {&L::透明标签3, {"透明标签3", K::TransparentLabel, {113, 111, 267, 18}, ui::lock_motto, true, label(kWhite, {ui::face_lanting, 19, 400})}},
         {&L::透明标签2, {"透明标签2", K::TransparentLabel, {382, 87, 40, 12}, ".Rjb", true, label(kWhite, {ui::face_xingshu, 16, 700})}},
-        {&L::透明标签1, {"透明标签1", K::TransparentLabel, {112, 66, 272, 35}, ui::lock_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}},
+        {&L::透明标签1, {"透明标签1", K::TransparentLabel, {112, 66, 272, 35}, ui::lock_banner, true, label(kWhite, {ui::face_yahei, 37, 400}), nullptr, Fit::ShrinkFontToWidth}},
     }};
     return rows;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native suites, the Windows build and its release
 # package with their tests under Wine (the program's suite once under code
-# page 936 and once under 1252), and a short run of every fuzzer. Stops
+# page 936 and once under 1252, the scaled suite once more at 120, 144 and
+# 192 pixels an inch), and a short run of every fuzzer. Stops
 # at the first failure. The last line is "N passed, M failed", N counting
 # tests (one per fuzzer).
 # Needs scripts/setup.sh to have run once.
@@ -98,7 +99,9 @@ windows() {
     for locale in "${locales[@]}"; do
       echo "-- $exe (LC_ALL=$locale)"
       # Into a file, not a pipe: a Windows process the tests start may keep
-      # a pipe open after the tests end.
+      # a pipe open after the tests end. Made first, so tail finds it
+      # however late the background job opens it.
+      : >"$logs/wine.log"
       LC_ALL=$locale timeout --kill-after=10 "$wine_timeout" wine "$exe" --gtest_brief=1 >"$logs/wine.log" 2>&1 &
       pid=$!
       tail -n +1 -f --pid="$pid" "$logs/wine.log"
@@ -108,6 +111,27 @@ windows() {
     done
   done
   inkmoss_wine_cleanup
+  scaled
+}
+
+# Windows' display scaling at 125 %, 150 % and 200 %: the scaled suite once
+# more on a desktop of each resolution, each in a prefix of its own, since
+# Wine reads the resolution when a process starts.
+scaled() {
+  local dpi pid n base=${INKMOSS_WINEPREFIX:-$cache/wineprefix}
+  for dpi in 120 144 192; do
+    section "Windows tests under Wine at $dpi pixels an inch"
+    INKMOSS_WINEPREFIX=$base-dpi$dpi INKMOSS_WINE_DPI=$dpi source scripts/wine-env.sh
+    : >"$logs/wine.log"
+    timeout --kill-after=10 "$wine_timeout" wine build/mingw/scaled_win32_tests.exe --gtest_brief=1 \
+      >"$logs/wine.log" 2>&1 &
+    pid=$!
+    tail -n +1 -f --pid="$pid" "$logs/wine.log"
+    wait "$pid"
+    n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
+    passed=$((passed + ${n:-1}))
+    inkmoss_wine_cleanup
+  done
 }
 
 fuzz() {

@@ -8,6 +8,11 @@
 #   trap inkmoss_wine_cleanup EXIT
 #   wine build/mingw/inkmoss_win32_tests.exe
 #
+# INKMOSS_WINE_DPI (96 when unset) sets the desktop's resolution in pixels an
+# inch, as Windows' display scaling does (120 for 125 %, 144 for 150 %); give
+# each resolution a prefix of its own (INKMOSS_WINEPREFIX). The screen grows
+# with it, so it holds as much of the program as 1280 x 1024 does at 96.
+#
 # inkmoss_wine_cleanup ends only the processes started here, by their ids.
 # Sourcing fails (and cleans up after itself) when something cannot start.
 
@@ -28,6 +33,7 @@ export LC_ALL=zh_CN.UTF-8
 # no engine installed its first page would start Wine's installer and wait
 # for an answer. The web view then loads nothing and the program goes on.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mshtml=d"
+inkmoss_wine_screen="$((1280 * ${INKMOSS_WINE_DPI:-96} / 96))x$((1024 * ${INKMOSS_WINE_DPI:-96} / 96))x24"
 inkmoss_wine_pids=()
 inkmoss_wine_server=
 inkmoss_wine_log=
@@ -79,7 +85,7 @@ inkmoss_wine_start_x() {
   local n pid
   for ((n = 97; n < 200; n++)); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$inkmoss_wine_log/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "$inkmoss_wine_screen" -nolisten tcp -noreset >"$inkmoss_wine_log/xvfb.log" 2>&1 &
     pid=$!
     # Another server may take the same number first; then try the next one.
     if inkmoss_wine_wait "$pid" xdpyinfo -display ":$n"; then
@@ -149,6 +155,12 @@ inkmoss_wine_start_server() {
   fi
 }
 
+# Wine reads the desktop's resolution when a process starts.
+inkmoss_wine_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "${INKMOSS_WINE_DPI:-96}" /f </dev/null >/dev/null 2>&1
+}
+
 # Wine's background processes (services.exe and its kin) inherit the standard
 # output of the wine command that starts them and keep it open; started here
 # first, they hold /dev/null, and `wine program | tee log` ends with the program.
@@ -169,7 +181,8 @@ inkmoss_wine_start() {
   inkmoss_wine_init_prefix || { inkmoss_wine_fail "could not initialise $WINEPREFIX"; return 1; }
   inkmoss_wine_start_server
   inkmoss_wine_boot || { inkmoss_wine_fail "wineboot failed in $WINEPREFIX"; return 1; }
-  echo "wine-env: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX LC_ALL=$LC_ALL" >&2
+  inkmoss_wine_set_dpi || { inkmoss_wine_fail "could not set the resolution in $WINEPREFIX"; return 1; }
+  echo "wine-env: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX LC_ALL=$LC_ALL DPI=${INKMOSS_WINE_DPI:-96}" >&2
 }
 
 inkmoss_wine_start

@@ -100,6 +100,44 @@ TEST(Geometry, CentringTruncatesTowardZero) {
     EXPECT_EQ(centredOrigin({500, 300}, {503, 319}), (Point{-1, -9}));
 }
 
+TEST_F(FrameTest, LooksWrittenInACommandShowOnceWhenItEndsOrBeforeADialog) {
+    Control& label = lock().透明标签3;
+    const auto& shown = static_cast<HeadlessControlPeer*>(label.peer())->looks;
+    Look look = label.look();
+    std::size_t seenByDialog = 0;
+    {
+        Program::Command command(*program);
+        look.text = 0x111111;
+        label.setLook(look);
+        look.text = 0x222222;
+        label.setLook(look);
+        lock().setBack(0x333333);
+        EXPECT_TRUE(shown.empty()) << "nothing shows while the command runs";
+        EXPECT_EQ(label.look().text, 0x222222u) << "a read sees the last write";
+        EXPECT_EQ(backend->peerOf(lock()).back, 0xFF8800u);
+        {
+            Program::Command inner(*program);
+            look.text = 0x444444;
+            label.setLook(look);
+        }
+        EXPECT_TRUE(shown.empty()) << "only the outermost command's end shows";
+        backend->whileModal = [&] { seenByDialog = shown.size(); };
+        lock().ask("?", "", kBoxOk);
+        EXPECT_EQ(seenByDialog, 1u) << "a dialog shows the user what was written before it";
+        look.text = 0x555555;
+        label.setLook(look);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, 0x444444u);
+    EXPECT_EQ(shown[1].text, 0x555555u);
+    EXPECT_EQ(backend->peerOf(lock()).back, 0x333333u);
+
+    // Outside a command a write shows at once.
+    look.text = 0x666666;
+    label.setLook(look);
+    EXPECT_EQ(shown.size(), 3u);
+}
+
 TEST(RunDirectory, CutsAtTheLastBackslashWalkingDoubleByteCharactersWhole) {
     struct Case {
         std::string path, directory;

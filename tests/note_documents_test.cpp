@@ -226,6 +226,8 @@ TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolderAndSaysSo) {
     EXPECT_FALSE(backend->fileDialogs[0].save);
     EXPECT_EQ(backend->fileDialogs[0].initialDirectory, path("\xC8\xD5\xBC\xC7"));
     EXPECT_FALSE(text().modified());
+    EXPECT_EQ(backend->waitCursors, 1) << "while the note is laid out";
+    EXPECT_FALSE(backend->waitCursor);
 
     // The save dialog starts in the notes folder from now on, at the opened path.
     saveRjb(std::nullopt);
@@ -253,6 +255,7 @@ TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
     backend->click(main().超级按钮_关闭2);
     EXPECT_EQ(mainNotice(), ui::load_cancelled);
     EXPECT_EQ(text().text(), "my note");
+    EXPECT_EQ(backend->waitCursors, 0) << "nothing to lay out";
 
     // Removed between the dialog and the read, and then one the system cannot read.
     backend->fileAnswers.push_back(path("gone.rjb"));

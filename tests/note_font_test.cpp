@@ -1,6 +1,6 @@
 // The "T" command: the font dialog's start and memory, and the six font
-// writes and the colour it leaves on the text area.
-#include <climits>
+// writes and the colour it leaves on the text area, shown as one font.
+#include <functional>
 
 #include "app/common_dialog.h"
 #include "app/font_record.h"
@@ -19,21 +19,9 @@ protected:
     }
 };
 
-TEST(MulDiv, RoundsHalfAwayFromZeroLikeTheSystem) {
-    const struct {
-        int number, numerator, denominator, result;
-    } cases[] = {
-        {12, 96, 72, 16}, {10, 120, 72, 17}, {3, 1, 2, 2}, {-3, 1, 2, -2}, {3, -1, 2, -2},
-        {3, 1, -2, -2},   {0, -5, 3, 0},     {1, 1, 0, -1}, {INT_MAX, 2, 1, -1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(mulDiv(c.number, c.numerator, c.denominator), c.result)
-            << c.number << " * " << c.numerator << " / " << c.denominator;
-}
-
-TEST_F(NoteFontTest, TheFirstDialogStartsEmptyAndAChoiceIsWrittenMemberByMember) {
+TEST_F(NoteFontTest, TheFirstDialogStartsEmptyAndAChoiceReachesTheTextAreaAsOneFont) {
     chooseFont(FontChoice{Font{.face = "KaiTi", .height = 16, .weight = 600, .charset = 0, .italic = true,
-                               .underline = true, .strikeOut = true},
+                               .underline = true, .strikeOut = true, .points = 12},
                           0x0000FF});
     ASSERT_EQ(backend->fontDialogs.size(), 1u);
     const FontDialogRequest& first = backend->fontDialogs[0];
@@ -41,36 +29,58 @@ TEST_F(NoteFontTest, TheFirstDialogStartsEmptyAndAChoiceIsWrittenMemberByMember)
     EXPECT_EQ(first.font, (Font{.weight = 0, .charset = 0})) << "all zero: no face, size 0, regular, no effects";
     EXPECT_EQ(first.colour, 0u);
 
-    // Underline, bold, name, size, strike-out, italic, then the colour; each
-    // font made from what the write before left, starting from the default
-    // GUI font, whose character set stays.
+    // The record the six writes leave, starting from the default GUI font,
+    // whose character set stays.
     Font expected = backend->guiFont;
-    std::vector<Font> steps;
     expected.underline = true;
-    steps.push_back(expected);
     expected.weight = 0;  // 600 is not bold
-    steps.push_back(expected);
     expected.face = "KaiTi";
-    steps.push_back(expected);
-    expected.height = 16;  // 12 points at 96 pixels an inch
-    steps.push_back(expected);
+    expected.points = 12;
+    expected.height = 16;  // 12 points at the form's 96 pixels an inch
     expected.strikeOut = true;
-    steps.push_back(expected);
     expected.italic = true;
-    steps.push_back(expected);
-    ASSERT_EQ(looks().size(), 7u);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(looks()[i].font, steps[i]) << "write " << i + 1;
-        EXPECT_EQ(looks()[i].text, 0x000000u) << "the colour comes last";
-    }
-    EXPECT_EQ(looks()[6].font, expected);
-    EXPECT_EQ(looks()[6].text, 0x0000FFu);
+    EXPECT_EQ(text().look().font, expected);
+    EXPECT_EQ(text().look().text, 0x0000FFu);
     EXPECT_EQ(text().look().back, 0xC06000u) << "the background is not the font's";
+
+    // Nobody sees the fonts in between: the platform makes one font and
+    // shows it with the colour, once, when the command has ended.
+    auto* shown = static_cast<HeadlessControlPeer*>(text().peer());
+    EXPECT_EQ(shown->fontApplications, 1);
+    ASSERT_EQ(looks().size(), 1u);
+    EXPECT_EQ(looks()[0], text().look());
     EXPECT_EQ(mainNotice(), ui::font_defined);
+    EXPECT_EQ(backend->waitCursors, 1) << "the note is laid out anew";
+    EXPECT_FALSE(backend->waitCursor);
+}
+
+TEST_F(NoteFontTest, EachMemberWriteStartsFromTheRecordTheLastOneLeft) {
+    // Outside a command every write shows at once, so each step is seen.
+    Font expected = backend->guiFont;
+    const struct {
+        std::function<void()> write;
+        std::function<void(Font&)> change;
+    } steps[] = {
+        {[&] { setFontMember(text(), FontMember::Underline, 1); }, [](Font& f) { f.underline = true; }},
+        {[&] { setFontMember(text(), FontMember::Bold, 1); }, [](Font& f) { f.weight = 700; }},
+        {[&] { setFontName(text(), "KaiTi"); }, [](Font& f) { f.face = "KaiTi"; }},
+        {[&] { setFontMember(text(), FontMember::Size, 11); }, [](Font& f) { f.points = 11, f.height = 15; }},
+        {[&] { setFontMember(text(), FontMember::StrikeOut, 1); }, [](Font& f) { f.strikeOut = true; }},
+        {[&] { setFontMember(text(), FontMember::Italic, 1); }, [](Font& f) { f.italic = true; }},
+        {[&] { setFontMember(text(), FontMember::Bold, 0); }, [](Font& f) { f.weight = 0; }},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].write();
+        steps[i].change(expected);
+        ASSERT_EQ(looks().size(), i + 1);
+        EXPECT_EQ(looks()[i].font, expected) << "write " << i + 1;
+    }
+    EXPECT_EQ(static_cast<HeadlessControlPeer*>(text().peer())->fontApplications, 7);
+    EXPECT_EQ(backend->waitCursors, 0) << "no command ran";
 }
 
 TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNothing) {
-    chooseFont(FontChoice{Font{.face = "KaiTi", .height = 21, .weight = 800, .charset = 134}, 0x008000});
+    chooseFont(FontChoice{Font{.face = "KaiTi", .height = 21, .weight = 800, .charset = 134, .points = 16}, 0x008000});
     const Look chosen = text().look();
     EXPECT_EQ(chosen.font.weight, 700) << "heavier than bold shows as bold";
     EXPECT_EQ(chosen.font.height, 21) << "16 points";
@@ -79,13 +89,13 @@ TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNo
     chooseFont(std::nullopt);
     EXPECT_EQ(mainNotice(), ui::font_defined) << "shown for a cancel too";
     EXPECT_EQ(text().look(), chosen);
-    EXPECT_EQ(looks().size(), 7u);
+    EXPECT_EQ(looks().size(), 1u);
 
     chooseFont(std::nullopt);
     ASSERT_EQ(backend->fontDialogs.size(), 3u);
     for (std::size_t i : {1u, 2u}) {
         const FontDialogRequest& again = backend->fontDialogs[i];
-        EXPECT_EQ(again.font, (Font{.face = "KaiTi", .height = 21, .weight = 700, .charset = 0}));
+        EXPECT_EQ(again.font, (Font{.face = "KaiTi", .height = 21, .weight = 700, .charset = 0, .points = 16}));
         EXPECT_EQ(again.colour, 0x008000u);
     }
 }
@@ -98,16 +108,19 @@ TEST_F(NoteFontTest, OnlyWeightsFromSevenHundredUpAreBold) {
     }
 }
 
-TEST_F(NoteFontTest, SizesGoThroughPixelsAndBackWithTheSystemsRounding) {
-    backend->perInch = 120;
-    // 14 pixels are 8.4 points, kept as 8, which are 13.33 pixels, made 13.
-    chooseFont(FontChoice{Font{.face = "KaiTi", .height = 14, .weight = 400}, 0});
+TEST_F(NoteFontTest, SizesTravelInPointsBetweenTheDialogAndTheTextArea) {
+    // The platform turns the dialog's pixels into points at its window's
+    // resolution; the core keeps the points and shows them at the form's.
+    chooseFont(FontChoice{Font{.face = "KaiTi", .height = 14, .weight = 400, .points = 8}, 0});
     EXPECT_EQ(main().通用对话框1.dialog().fontSize, 8);
-    EXPECT_EQ(text().look().font.height, 13);
-    // A cell height (a positive LOGFONT height) counts by its size too.
-    chooseFont(FontChoice{Font{.face = "KaiTi", .height = -30, .weight = 400}, 0});
-    EXPECT_EQ(main().通用对话框1.dialog().fontSize, 18);
-    EXPECT_EQ(text().look().font.height, 30);
+    EXPECT_EQ(text().look().font.points, 8);
+    EXPECT_EQ(text().look().font.height, 11);
+    chooseFont(FontChoice{Font{.face = "KaiTi", .weight = 400}, 0});
+    EXPECT_EQ(main().通用对话框1.dialog().fontSize, 0) << "no size given";
+    EXPECT_EQ(text().look().font.height, 0) << "the face's default size";
+    chooseFont(std::nullopt);
+    EXPECT_EQ(backend->fontDialogs.back().font.points, 0);
+    EXPECT_EQ(backend->fontDialogs.back().font.height, 0);
 }
 
 TEST_F(NoteFontTest, NameAngleAndSizeWritesKeepToTheirRanges) {
@@ -143,7 +156,7 @@ TEST(FaceName, ALongNameIsCutWhereACharacterBegins) {
 }
 
 TEST_F(NoteFontTest, AnEmptyFaceNameFallsBackAndTheFontSurvivesOpenAndClear) {
-    chooseFont(FontChoice{Font{.height = 16, .weight = 400}, 0x123456});
+    chooseFont(FontChoice{Font{.height = 16, .weight = 400, .points = 12}, 0x123456});
     EXPECT_EQ(text().look().font.face.view(), fallbackFace());
     backend->click(main().超级按钮_关闭3);
     putFile("\\n.txt", "x");

@@ -157,7 +157,7 @@ TEST_F(SkinWindowTest, EachSchemeLeavesItsColourTable) {
     }
 }
 
-TEST_F(SkinWindowTest, SchemesWriteInTheirOrderEachWriteShowingAtOnce) {
+TEST_F(SkinWindowTest, SchemesWriteInTheirOrderAndRedrawEachControlOnce) {
     const std::vector<std::string> tools{"超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭4", "超级按钮_关闭5",
                                          "超级按钮_关闭6", "超级按钮_关闭7", "超级按钮_关闭8"};
     auto times = [](const std::vector<std::string>& names, int n) {
@@ -174,25 +174,34 @@ TEST_F(SkinWindowTest, SchemesWriteInTheirOrderEachWriteShowingAtOnce) {
     const auto common = join({{"编辑框1", "MainWindow"}, times(tools, 3), times({"超级按钮_关闭"}, 2), times({"超级按钮_关闭1"}, 2)});
     const auto blackTexts = join({tools, times({"超级按钮_关闭1"}, 2), times({"超级按钮_关闭"}, 2)});
     const auto greenTexts = join({blackTexts, {"超级按钮_关闭2"}});
+    const auto redrawn = join({{"编辑框1", "MainWindow"}, tools, {"超级按钮_关闭", "超级按钮_关闭1"}});
     struct OrderCase {
         Control SkinWindow::*press;
+        const schemes::Scheme& scheme;
         std::vector<std::string> order;
     };
     const OrderCase cases[] = {
-        {&SkinWindow::超级按钮1, common},
-        {&SkinWindow::超级按钮2, join({common, blackTexts})},
-        {&SkinWindow::超级按钮3, join({common, greenTexts})},
+        {&SkinWindow::超级按钮1, schemes::默认蓝(), common},
+        {&SkinWindow::超级按钮2, schemes::炫酷黑(), join({common, blackTexts})},
+        {&SkinWindow::超级按钮3, schemes::护眼绿(), join({common, greenTexts})},
     };
     openSkins();
     for (const OrderCase& c : cases) {
+        std::vector<std::string> order;
+        for (const schemes::Write& write : schemes::writesOf(c.scheme))
+            order.push_back(write.target ? (main().*write.target).design().name : main().design().name);
+        EXPECT_EQ(order, c.order);
+
+        // The screen gets each control's last colours once, when the click
+        // has been handled, in the order of the first writes.
         backend->writes.clear();
         backend->click(skin().*c.press);
-        std::vector<std::string> order;
+        std::vector<std::string> redraws;
         for (const auto& write : backend->writes) {
             EXPECT_EQ(write.what, Change::Look) << "a scheme writes only colours";
-            order.push_back(write.name);
+            redraws.push_back(write.name);
         }
-        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(redraws, redrawn);
     }
     EXPECT_EQ(schemes::writesOf(schemes::默认蓝()).size(), 27u);
     EXPECT_EQ(schemes::writesOf(schemes::炫酷黑()).size(), 38u);

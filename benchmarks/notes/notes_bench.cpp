@@ -2,8 +2,10 @@
 // calls doing the same on the same text area: ReadFile of the note as UTF-16 +
 // SetWindowTextW + a redraw for an open, GetWindowTextW + temporary file, flush and move
 // of the UTF-16 for a save. The bare side converts nothing: the difference is
-// what the program's GB18030 encoding and its safe replace cost. Prints
-// medians and ratios; judges nothing.
+// what the program's GB18030 encoding and its safe replace cost. Then the
+// font command "T" on a 1 MiB note, from the press of OK in the font dialog
+// to its end, against one WM_SETFONT of the same change on the same text.
+// Prints medians and ratios; judges nothing.
 //
 //   notes_bench.exe [rounds]
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "composition/inkmoss.h"
@@ -79,6 +82,62 @@ void rawSave(HWND edit, const std::wstring& path) {
     MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+// When OK was pressed in the font dialog: what follows is what the user
+// waits for.
+LARGE_INTEGER okPressed{};
+
+// Presses OK in the font dialog the moment it shows.
+void CALLBACK pressOk(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            wchar_t name[8] = {};
+            GetClassNameW(hwnd, name, 8);
+            if (!IsWindowVisible(hwnd) || std::wstring_view(name) != L"#32770") return TRUE;
+            QueryPerformanceCounter(&okPressed);
+            PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+            return FALSE;
+        },
+        0);
+}
+
+double millisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The font command confirmed at once, and one WM_SETFONT making the same
+// change by itself, in turns; each changes the size, so each lays the whole
+// note out anew.
+void fontCommand(inkmoss::Inkmoss& program, HWND edit, int rounds) {
+    inkmoss::MainWindow& main = program.main();
+    inkmoss::DialogProperties& properties = main.通用对话框1.dialog();
+    properties.fontName = "SimSun";
+    std::vector<double> command, raw;
+    for (int round = 0; round < rounds; ++round) {
+        properties.fontSize = 12 + round % 2;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, pressOk);
+        SendMessageW(static_cast<inkmoss::Win32ControlPeer*>(main.超级按钮_关闭4.peer())->handle(), BM_CLICK, 0, 0);
+        command.push_back(millisecondsSince(okPressed));
+        KillTimer(nullptr, timer);
+
+        // The size the next command chooses, made by hand.
+        const auto programs = static_cast<WPARAM>(SendMessageW(edit, WM_GETFONT, 0, 0));
+        LOGFONTW next{};
+        GetObjectW(reinterpret_cast<HFONT>(programs), sizeof(next), &next);
+        next.lfHeight = MulDiv(next.lfHeight, 12 + (round + 1) % 2, properties.fontSize);
+        const HFONT font = CreateFontIndirectW(&next);
+        raw.push_back(millisecondsOf([&] { SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }));
+        // The program's font back in place before the hand-made one goes.
+        SendMessageW(edit, WM_SETFONT, programs, FALSE);
+        DeleteObject(font);
+    }
+    std::printf("\n%-8s %12s %12s %8s\n", "note", "font_ms", "setfont_ms", "ratio");
+    std::printf("%-8s %12.1f %12.1f %8.2f\n", "1 MiB", median(command), median(raw), median(command) / median(raw));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +178,11 @@ int main(int argc, char** argv) {
                     median(open), median(rawOpened), median(open) / median(rawOpened), median(save), median(rawSaved),
                     median(save) / median(rawSaved));
     }
+    const std::string fontNote = dir + "\\font.txt";
+    std::ofstream(fontNote, std::ios::binary) << noteOf(std::size_t{1} << 20);
+    area.setText(inkmoss::readNote(backend, fontNote)->text);
+    fontCommand(program, edit, rounds);
+
     // The program made its run directory the current one.
     SetCurrentDirectoryA(temp);
     std::error_code ignored;

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -18,8 +19,9 @@ HeadlessBackend::~HeadlessBackend() {
     for (const Text& path : claimed_) claims->erase(path);
 }
 
-std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Window& window, Rect place) {
-    return std::make_unique<HeadlessWindowPeer>(*this, window, place);
+std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Window& window) {
+    const Size size = window.design().size;
+    return std::make_unique<HeadlessWindowPeer>(*this, window, Rect{0, 0, size.width, size.height});
 }
 
 Text HeadlessBackend::runDirectory() const { return runDirectory_.string(); }
@@ -72,6 +74,11 @@ int HeadlessBackend::answer(std::string_view text, std::string_view caption, uns
 void HeadlessBackend::modal() {
     // Once per dialog: what the user does meanwhile may open no second one.
     if (auto meanwhile = std::exchange(whileModal, nullptr)) meanwhile();
+}
+
+void HeadlessBackend::showWaitCursor(bool on) {
+    if (on && !waitCursor) ++waitCursors;
+    waitCursor = on;
 }
 
 void HeadlessBackend::quit() {
@@ -239,6 +246,11 @@ std::unique_ptr<ControlPeer> HeadlessWindowPeer::createControl(Control& control)
     return std::make_unique<HeadlessControlPeer>(backend_, control);
 }
 
+int HeadlessWindowPeer::textWidth(std::string_view text, const Font& font) const {
+    const int height = std::abs(font.isDefaultGui() ? backend_.guiFont.height : font.height);
+    return (static_cast<int>(text.size()) * height + 1) / 2;
+}
+
 void HeadlessWindowPeer::show() {
     shown = true;
     ++shows;
@@ -334,7 +346,7 @@ int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view capti
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
-    : control(control), typed(control.design().text), backend_(backend) {
+    : control(control), typed(control.design().text), font(control.look().font), backend_(backend) {
     // A web view made with an address starts loading it.
     if (control.design().kind == Kind::WebBrowser && !control.storedAddress().empty()) navigate(control.storedAddress());
 }
@@ -364,6 +376,10 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Look:
         looks.push_back(control.look());
+        if (font != control.look().font) {
+            font = control.look().font;
+            ++fontApplications;
+        }
         break;
     case Change::Address:
         navigate(control.storedAddress());

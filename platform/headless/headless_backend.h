@@ -52,10 +52,9 @@ public:
     explicit HeadlessBackend(std::filesystem::path runDirectory, Size screen = {1280, 800});
     ~HeadlessBackend() override;
 
-    std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
+    std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override { return screen; }
     Point cursorPosition() const override { return cursor; }
-    int pixelsPerInch() const override { return perInch; }
     Font defaultGuiFont() const override { return guiFont; }
     Text runDirectory() const override;
     void prepareProcess() override { prepared = true; }
@@ -68,6 +67,7 @@ public:
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
                            std::function<void(bool)> written) override;
@@ -120,6 +120,9 @@ public:
     std::vector<HttpRequest> requests;
     int lastGraceMs = 0;
     int lastDeadlineMs = 0;
+    // Whether the wait cursor shows, and how often it was put up.
+    bool waitCursor = false;
+    int waitCursors = 0;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
 
@@ -148,7 +151,6 @@ public:
     };
     std::vector<Write> writes;
 
-    int perInch = 96;
     Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
 
     // Files: every call counts, and the call numbered `failFileCall` (from 1)
@@ -222,6 +224,9 @@ public:
     ~HeadlessWindowPeer() override;
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
+    // Every byte half the font's character height wide, a double-byte
+    // character a square.
+    int textWidth(std::string_view text, const Font& font) const override;
     void show() override;
     void backChanged() override;
     void hide() override;
@@ -298,6 +303,10 @@ public:
     bool userTyped = false;
     std::optional<Text> undoText;  // what the edit box's undo brings back
     std::vector<Look> looks;  // every look the program gave it, in order
+    // The font it shows, and how many times it was given another one: each
+    // is a new font made and, in an edit box, its whole text laid out anew.
+    Font font;
+    int fontApplications = 0;
     // A web browser box: every address it was sent to, and what it reports.
     std::vector<Text> navigations;
     Text shownLocation;

@@ -49,10 +49,10 @@ std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request)
     return narrow(name.c_str());
 }
 
-std::optional<FontChoice> showFontDialog(HWND owner, const FontDialogRequest& request) {
+std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDialogRequest& request) {
     const auto show = dialogLibrary().function<decltype(ChooseFontW)>("ChooseFontW");
     if (!show) return std::nullopt;
-    LOGFONTW font = logFontOf(request.font);
+    LOGFONTW font = logFontOf(request.font, scale);
     CHOOSEFONTW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
@@ -60,7 +60,9 @@ std::optional<FontChoice> showFontDialog(HWND owner, const FontDialogRequest& re
     dialog.Flags = request.flags;
     dialog.rgbColors = request.colour;
     if (!show(&dialog)) return std::nullopt;
-    return FontChoice{fontOf(font), dialog.rgbColors};
+    FontChoice choice{fontOf(font, scale), dialog.rgbColors};
+    choice.font.points = scale.points(font.lfHeight);
+    return choice;
 }
 
 }  // namespace inkmoss

@@ -4,12 +4,15 @@
 #include <optional>
 
 #include "app/common_dialog.h"
+#include "platform/win32/scale.h"
 
 namespace inkmoss {
 
 // The system's open, save and font dialogs, owned by `owner`. The dialog
-// library is loaded by the first dialog, not with the program.
+// library is loaded by the first dialog, not with the program. The font
+// dialog works in the pixels of the owner's display: a size in points goes
+// in and comes back through them at its resolution.
 std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request);
-std::optional<FontChoice> showFontDialog(HWND owner, const FontDialogRequest& request);
+std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDialogRequest& request);
 
 }  // namespace inkmoss

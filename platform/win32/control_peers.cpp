@@ -34,6 +34,7 @@ DWORD editStyle(const Look& look) {
 Win32ControlPeer::Win32ControlPeer(Win32WindowPeer& window, Control& control, UINT_PTR id)
     : window_(window), control_(control), id_(id), shownArea_(control.visibleArea()) {
     createChild();
+    if (windowless()) applyFont();
 }
 
 Win32ControlPeer::~Win32ControlPeer() {
@@ -84,11 +85,11 @@ void Win32ControlPeer::createChild() {
     }
     // A nested control is a child of the window all the same, placed and
     // cut where its parents put it.
-    const Rect place = control_.placeInWindow();
+    const RECT place = window_.scale().device(control_.placeInWindow());
     const std::wstring text = kind == Kind::WebBrowser ? std::wstring() : wide(control_.text());
     hwnd_ = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, place.left, place.top,
-                            place.width, place.height, window_.handle(), reinterpret_cast<HMENU>(id_),
-                            GetModuleHandleW(nullptr), nullptr);
+                            place.right - place.left, place.bottom - place.top, window_.handle(),
+                            reinterpret_cast<HMENU>(id_), GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
     clipToParents();
     if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
@@ -111,21 +112,22 @@ void Win32ControlPeer::createChild() {
 }
 
 void Win32ControlPeer::clipToParents() {
-    const Rect place = control_.placeInWindow();
     const Rect area = control_.visibleArea();
-    if (area == place) {
+    if (area == control_.placeInWindow()) {
         SetWindowRgn(hwnd_, nullptr, TRUE);
         return;
     }
-    const int left = area.left - place.left;
-    const int top = area.top - place.top;
-    SetWindowRgn(hwnd_, CreateRectRgn(left, top, left + area.width, top + area.height), TRUE);
+    const Scale scale = window_.scale();
+    const RECT place = scale.device(control_.placeInWindow());
+    RECT shown = scale.device(area);
+    OffsetRect(&shown, -place.left, -place.top);
+    SetWindowRgn(hwnd_, CreateRectRgnIndirect(&shown), TRUE);
 }
 
 void Win32ControlPeer::follow() {
     if (hwnd_) {
-        const Rect place = control_.placeInWindow();
-        MoveWindow(hwnd_, place.left, place.top, place.width, place.height, TRUE);
+        const RECT place = window_.scale().device(control_.placeInWindow());
+        MoveWindow(hwnd_, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
         clipToParents();
         ShowWindow(hwnd_, control_.shown() ? SW_SHOWNA : SW_HIDE);
     } else if (windowless()) {
@@ -136,9 +138,26 @@ void Win32ControlPeer::follow() {
 }
 
 void Win32ControlPeer::applyLook() {
-    const Look& look = control_.look();
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(window_.backend().gdi().font(look.font)), FALSE);
-    if (control_.design().kind == Kind::EditBox && look.password) SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+    applyFont();
+    if (control_.design().kind == Kind::EditBox && control_.look().password)
+        SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+}
+
+void Win32ControlPeer::applyFont() {
+    const Font& font = control_.look().font;
+    const Scale scale = window_.scale();
+    if (font_ && font == fontMadeFrom_ && scale.perInch() == fontPerInch_) return;
+    FontHandle made = window_.backend().gdi().font(font, scale);
+    // The child lets go of the old font before it is deleted.
+    if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), FALSE);
+    font_ = std::move(made);
+    fontMadeFrom_ = font;
+    fontPerInch_ = scale.perInch();
+}
+
+void Win32ControlPeer::rescale() {
+    applyFont();
+    follow();
 }
 
 void Win32ControlPeer::replaceUndoably(const Text& text) {
@@ -192,6 +211,7 @@ void Win32ControlPeer::changed(Change what) {
             applyLook();
             redraw();
         } else {
+            applyFont();
             window_.repaint(area);
         }
         break;
@@ -239,7 +259,11 @@ void Win32ControlPeer::clearModified() {
 }
 
 void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {
-    paintOwnerDrawn(item, control_, hot_, window_.backend().gdi());
+    paintOwnerDrawn(item, control_, hot_, font_.get(), window_.backend().gdi());
+}
+
+void Win32ControlPeer::paint(HDC dc) const {
+    paintWindowless(dc, control_, font_.get(), window_.scale(), window_.backend().gdi());
 }
 
 LRESULT CALLBACK Win32ControlPeer::hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

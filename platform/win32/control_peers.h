@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/control.h"
+#include "platform/win32/painting.h"
 
 namespace inkmoss {
 
@@ -36,9 +37,14 @@ public:
     bool windowless() const;
     // Paints an owner-drawn colour button or hyperlink box.
     void draw(const DRAWITEMSTRUCT& item) const;
+    // Paints a control without a window of its own onto the window's face.
+    void paint(HDC dc) const;
     // Takes its place and visibility anew from the control and the controls
     // it is nested in, after one of them moved, showed or hid.
     void follow();
+    // The window moved to a display of another resolution: its place and
+    // its font anew.
+    void rescale();
     // A web browser box's view; null for other kinds and when the system
     // has no web view.
     WebView* webView() const { return webView_.get(); }
@@ -54,6 +60,9 @@ private:
     void createChild();
     void clipToParents();
     void applyLook();
+    // Makes the font of the look for the window's display, unless it shows
+    // that one already: a colour alone makes no font and lays out nothing.
+    void applyFont();
     void replaceUndoably(const Text& text);
     void redraw();
 
@@ -62,6 +71,9 @@ private:
     const UINT_PTR id_;
     HWND hwnd_ = nullptr;
     Rect shownArea_;  // where a windowless control was last painted
+    FontHandle font_;
+    Font fontMadeFrom_;
+    int fontPerInch_ = 0;
     bool hot_ = false;
     bool writing_ = false;  // the program writes the edit box's text
     std::unique_ptr<WebView> webView_;

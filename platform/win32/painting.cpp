@@ -1,5 +1,6 @@
 #include "platform/win32/painting.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/assets.h"
@@ -45,6 +46,17 @@ void drawBitmap(HDC dc, HBITMAP bitmap, const RECT& rect) {
     DeleteDC(source);
 }
 
+// The form's one-pixel line, as thick as the display scales a pixel.
+void drawOutline(HDC dc, const RECT& rect, int width, HBRUSH brush) {
+    const RECT edges[] = {
+        {rect.left, rect.top, rect.right, rect.top + width},
+        {rect.left, rect.bottom - width, rect.right, rect.bottom},
+        {rect.left, rect.top, rect.left + width, rect.bottom},
+        {rect.right - width, rect.top, rect.right, rect.bottom},
+    };
+    for (const RECT& edge : edges) FillRect(dc, &edge, brush);
+}
+
 void drawPicture(HDC dc, Picture picture, const RECT& rect, Gdi& gdi) {
     if (picture == Picture::None) return;
     if (picture == Picture::ProgramIcon) {
@@ -59,26 +71,39 @@ void drawPicture(HDC dc, Picture picture, const RECT& rect, Gdi& gdi) {
 }  // namespace
 
 Gdi::~Gdi() {
-    for (const auto& [key, font] : fonts_) DeleteObject(font);
     for (const auto& [colour, brush] : brushes_) DeleteObject(brush);
     for (const auto& [picture, bitmap] : bitmaps_)
         if (bitmap) DeleteObject(bitmap);
     if (programIcon_) DestroyIcon(programIcon_);
 }
 
-HFONT Gdi::font(const Font& font) {
-    if (font.isDefaultGui()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (const auto known = fonts_.find(font); known != fonts_.end()) return known->second;
+FontHandle Gdi::font(const Font& font, Scale scale) {
+    const bool stock = font.isDefaultGui();
+    if (stock && scale == Scale::system()) return FontHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
+    std::weak_ptr<HFONT__>& known = fonts_[{font, scale.perInch()}];
+    if (FontHandle shared = known.lock()) return shared;
+    LOGFONTW description{};
+    if (stock) {
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
+        description.lfHeight = scale.fromSystem(description.lfHeight);
+    } else {
+        description = logFontOf(font, scale);
+    }
     // A face that is not installed is left to the system's font mapping.
-    const LOGFONTW description = logFontOf(font);
-    const HFONT made = CreateFontIndirectW(&description);
-    fonts_.emplace(font, made);
+    FontHandle made(CreateFontIndirectW(&description), [](HFONT unused) { DeleteObject(unused); });
+    known = made;
+    std::erase_if(fonts_, [](const auto& entry) { return entry.second.expired(); });
     return made;
 }
 
-LOGFONTW logFontOf(const Font& font) {
+std::size_t Gdi::liveFonts() const {
+    return static_cast<std::size_t>(
+        std::count_if(fonts_.begin(), fonts_.end(), [](const auto& entry) { return !entry.second.expired(); }));
+}
+
+LOGFONTW logFontOf(const Font& font, Scale scale) {
     LOGFONTW description{};
-    description.lfHeight = -font.height;
+    description.lfHeight = scale.fontHeight(font);
     description.lfWidth = font.width;
     description.lfEscapement = font.angle;
     description.lfOrientation = font.angle;
@@ -99,10 +124,10 @@ LOGFONTW logFontOf(const Font& font) {
     return description;
 }
 
-Font fontOf(const LOGFONTW& description) {
+Font fontOf(const LOGFONTW& description, Scale scale) {
     return Font{
         .face = FaceName(narrow(std::wstring_view(description.lfFaceName, wcsnlen(description.lfFaceName, LF_FACESIZE)))),
-        .height = -description.lfHeight,
+        .height = scale.formHeight(description.lfHeight),
         .weight = description.lfWeight,
         .charset = description.lfCharSet,
         .italic = description.lfItalic != 0,
@@ -143,23 +168,23 @@ HICON iconFromImage(std::span<const unsigned char> image, Size size) {
                                     0x00030000, size.width, size.height, 0);
 }
 
-void paintWindowless(HDC dc, const Control& control, Gdi& gdi) {
-    const Rect place = control.placeInWindow();
+void paintWindowless(HDC dc, const Control& control, HFONT font, Scale scale, Gdi& gdi) {
     const Rect area = control.visibleArea();
     if (area.width <= 0 || area.height <= 0) return;
-    const RECT rect = rectOf(place);
+    const RECT rect = scale.device(control.placeInWindow());
+    const RECT shown = scale.device(area);
     const Look& look = control.look();
     // A nested control shows only within its parents.
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, area.left, area.top, area.left + area.width, area.top + area.height);
+    IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
     switch (control.design().kind) {
     case Kind::TransparentLabel:
-        drawText(dc, control.text(), rect, gdi.font(look.font), look.text,
+        drawText(dc, control.text(), rect, font, look.text,
                  alignment(look.align) | (look.wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
         break;
     case Kind::ShapeBox:
         if (look.filled) FillRect(dc, &rect, gdi.brush(look.back));
-        FrameRect(dc, &rect, gdi.brush(look.line));
+        drawOutline(dc, rect, scale.device(1), gdi.brush(look.line));
         break;
     case Kind::PictureBox:
         FillRect(dc, &rect, gdi.brush(look.back));
@@ -171,7 +196,7 @@ void paintWindowless(HDC dc, const Control& control, Gdi& gdi) {
     RestoreDC(dc, saved);
 }
 
-void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool hot, Gdi& gdi) {
+void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool hot, HFONT font, Gdi& gdi) {
     const Look& look = control.look();
     Colour text = look.text;
     Colour back = look.back;
@@ -187,7 +212,7 @@ void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool ho
         text = look.hotText;
     }
     FillRect(item.hDC, &item.rcItem, gdi.brush(back));
-    drawText(item.hDC, control.text(), item.rcItem, gdi.font(look.font), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    drawText(item.hDC, control.text(), item.rcItem, font, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace inkmoss

@@ -85,8 +85,8 @@ Win32Backend::~Win32Backend() {
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
-std::unique_ptr<WindowPeer> Win32Backend::createWindow(Window& window, Rect place) {
-    return Win32WindowPeer::create(*this, window, place);
+std::unique_ptr<WindowPeer> Win32Backend::createWindow(Window& window) {
+    return Win32WindowPeer::create(*this, window);
 }
 
 Size Win32Backend::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
@@ -97,17 +97,11 @@ Point Win32Backend::cursorPosition() const {
     return {at.x, at.y};
 }
 
-int Win32Backend::pixelsPerInch() const {
-    const HDC screen = GetDC(nullptr);
-    const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return perInch;
-}
-
 Font Win32Backend::defaultGuiFont() const {
     LOGFONTW description{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
-    return fontOf(description);
+    // The stock font is made for the system's resolution.
+    return fontOf(description, Scale::system());
 }
 
 Text Win32Backend::runDirectory() const {
@@ -183,6 +177,15 @@ std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequ
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
     return MessageBoxW(nullptr, wide(text).c_str(), wide(caption).c_str(), style);
+}
+
+// No message is handled while the command runs, so nothing puts the
+// window's own cursor back before it ends.
+void Win32Backend::showWaitCursor(bool on) {
+    if (on)
+        beforeWait_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    else
+        SetCursor(beforeWait_);
 }
 
 void Win32Backend::openAddress(const Text& address) {

@@ -27,10 +27,9 @@ public:
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    std::unique_ptr<WindowPeer> createWindow(Window& window, Rect place) override;
+    std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
-    int pixelsPerInch() const override;
     Font defaultGuiFont() const override;
     Text runDirectory() const override;
     void prepareProcess() override;
@@ -43,6 +42,7 @@ public:
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
                            std::function<void(bool)> written) override;
@@ -72,6 +72,7 @@ private:
     std::optional<Text> runDirectory_;
     Gdi gdi_;
     ATOM windowClass_ = 0;
+    HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
     std::map<std::wstring, HANDLE> claims_;  // by name
     BackgroundWriter writer_{*this};

@@ -45,14 +45,22 @@ ATOM Win32WindowPeer::registerClass() {
     return RegisterClassExW(&windowClass);
 }
 
-std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, Window& window, Rect place) {
+std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, Window& window) {
     std::unique_ptr<Win32WindowPeer> peer(new Win32WindowPeer(backend, window));
     const std::wstring title = wide(window.design().title);
+    const SIZE size = peer->scale_.device(window.design().size);
     // The window procedure learns its handle from the first message.
-    if (!CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, title.c_str(), kStyle, place.left, place.top, place.width,
-                         place.height, nullptr, nullptr, GetModuleHandleW(nullptr), peer.get())) {
+    if (!CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, title.c_str(), kStyle, 0, 0, size.cx, size.cy, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), peer.get())) {
         peer->hwnd_ = nullptr;
         return nullptr;
+    }
+    // Made for the system's resolution; the monitor it lies on may have
+    // one of its own.
+    if (const Scale shown = Scale::of(peer->hwnd_); shown != peer->scale_) {
+        peer->scale_ = shown;
+        const SIZE scaled = shown.device(window.design().size);
+        SetWindowPos(peer->hwnd_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return peer;
 }
@@ -132,7 +140,7 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONDOWN:
-        leftButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        leftButtonDown(scale_.form(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         return 0;
     case WM_TIMER:
         if (Win32ControlPeer* control = byId(wParam)) control->control().fire();
@@ -167,6 +175,9 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // The core decides; the system's default would destroy the window
         // behind its back.
         window_.program().closeRequested(window_);
+        return 0;
+    case WM_DPICHANGED:
+        displayChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     default:
         break;
@@ -204,7 +215,7 @@ void Win32WindowPeer::paintBuffered(HDC dc, const RECT& area) {
 
 void Win32WindowPeer::paint(HDC dc, const RECT& area) {
     FillRect(dc, &area, backend_.gdi().brush(back_));
-    for (Win32ControlPeer* control : faceOrder()) paintWindowless(dc, control->control(), backend_.gdi());
+    for (Win32ControlPeer* control : faceOrder()) control->paint(dc);
 }
 
 std::vector<Win32ControlPeer*> Win32WindowPeer::faceOrder() const {
@@ -231,9 +242,32 @@ void Win32WindowPeer::followParent(const Control& parent) {
 }
 
 void Win32WindowPeer::repaint(Rect area) {
-    const RECT rect = rectOf(area);
+    RECT rect = scale_.device(area);
+    // Each number rounds on its own: a pixel more on every side covers
+    // the edges a neighbour's rounding shares.
+    InflateRect(&rect, 1, 1);
     InvalidateRect(hwnd_, &rect, FALSE);
     UpdateWindow(hwnd_);
+}
+
+void Win32WindowPeer::displayChanged(int perInch, const RECT& suggested) {
+    scale_ = Scale(perInch);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (Win32ControlPeer* control : controls_) control->rescale();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+int Win32WindowPeer::textWidth(std::string_view text, const Font& font) const {
+    const FontHandle made = backend_.gdi().font(font, scale_);
+    const HDC dc = GetDC(hwnd_);
+    const HGDIOBJ previous = SelectObject(dc, made.get());
+    const std::wstring units = wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, units.data(), static_cast<int>(units.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd_, dc);
+    return scale_.formCeiling(extent.cx);
 }
 
 Win32ControlPeer* Win32WindowPeer::pressable(Point at) const {
@@ -396,7 +430,7 @@ std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& req
 }
 
 std::optional<FontChoice> Win32WindowPeer::showFontDialog(const FontDialogRequest& request) {
-    return inkmoss::showFontDialog(hwnd_, request);
+    return inkmoss::showFontDialog(hwnd_, scale_, request);
 }
 
 int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {

@@ -11,6 +11,7 @@
 #include "app/window.h"
 #include "platform/win32/background_writer.h"
 #include "platform/win32/http.h"
+#include "platform/win32/scale.h"
 
 namespace inkmoss {
 
@@ -36,11 +37,13 @@ inline constexpr UINT kTrayIconId = 100;
 class Win32WindowPeer : public WindowPeer {
 public:
     static ATOM registerClass();
-    // Creates the window hidden at `place`; null when the system refuses.
-    static std::unique_ptr<Win32WindowPeer> create(Win32Backend& backend, Window& window, Rect place);
+    // Creates the window hidden at the screen's top left, its face the
+    // form's size on its display; null when the system refuses.
+    static std::unique_ptr<Win32WindowPeer> create(Win32Backend& backend, Window& window);
     ~Win32WindowPeer() override;
 
     std::unique_ptr<ControlPeer> createControl(Control& control) override;
+    int textWidth(std::string_view text, const Font& font) const override;
     void show() override;
     void backChanged() override;
     void hide() override;
@@ -81,6 +84,8 @@ public:
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
+    // The resolution of the display the window is on.
+    Scale scale() const { return scale_; }
     void removeTrayIcon();
 
     // For the control peers: their stacking order ends with them, and a
@@ -101,6 +106,9 @@ private:
     // at once afterwards.
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC dc, const RECT& area);
+    // The window went to a display of `perInch`: it takes the place the
+    // system suggests and lays out its controls anew.
+    void displayChanged(int perInch, const RECT& suggested);
     void paintBuffered(HDC dc, const RECT& area);
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
@@ -122,6 +130,7 @@ private:
     Win32Backend& backend_;
     Window& window_;
     HWND hwnd_ = nullptr;
+    Scale scale_ = Scale::system();
     std::vector<Win32ControlPeer*> controls_;  // stacking order, the topmost first
     Colour back_;
     UINT_PTR nextId_ = 1;

@@ -37,8 +37,10 @@ void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     }
 }
 
-bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {
-    const HICON icon = iconFromImage(image, size);
+bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, std::string_view tip) {
+    // The notification area shows small icons at its display's resolution;
+    // made at that size, the picture is resampled once, by the system.
+    const HICON icon = iconFromImage(image, {scale_.metric(SM_CXSMICON), scale_.metric(SM_CYSMICON)});
     if (!icon) {
         removeTrayIcon();
         return false;

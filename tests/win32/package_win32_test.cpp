@@ -304,6 +304,14 @@ TEST_F(PackagedProgram, ManifestAsksForCommonControlsSixTheUsersOwnRightsAndWind
                        }));
 }
 
+TEST_F(PackagedProgram, ManifestDeclaresThatTheProgramScalesItselfToEachMonitor) {
+    const ProgramContext context(exe);
+    ASSERT_TRUE(context.valid());
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(context.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
 TEST_F(PackagedProgram, ManifestAllowsPathsPastMaxPath) {
     const ProgramContext context(exe);
     ASSERT_TRUE(context.valid());

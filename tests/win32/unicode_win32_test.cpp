@@ -71,7 +71,8 @@ TEST_F(UnicodeWin32, AFaceTheSystemLacksIsReplacedByOneWithChineseCharacters) {
     // The notice's face is no system font; on any Windows its stand-in must
     // draw "已清空", not boxes.
     const HDC dc = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, backend->gdi().font(looks::kNotice.font));
+    const FontHandle font = backend->gdi().font(looks::kNotice.font, Scale::system());
+    const HGDIOBJ previous = SelectObject(dc, font.get());
     EXPECT_EQ(GetTextCharset(dc), GB2312_CHARSET);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);

@@ -1,0 +1,375 @@
+// The program on a display of the resolution the desktop is set to (the
+// suite runs at 96, 120, 144 and 192 pixels an inch, each in a Wine prefix of
+// its own): every window its form's size times the scale, centred, every
+// control where the scaled form puts it, clicks and drags at the scaled
+// places, the whole name in the title lines, and a window moved to a
+// display of another resolution laid out anew.
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/common_dialog.h"
+#include "app/font_record.h"
+#include "app/ui_texts.h"
+#include "platform/win32/system_text.h"
+#include "tests/win32/program_fixture.h"
+
+namespace inkmoss {
+namespace {
+
+constexpr COLORREF kFace = 0xFF8800;
+
+int systemPerInch() {
+    const HDC screen = GetDC(nullptr);
+    const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return perInch;
+}
+
+// The form's numbers as the system scales them, worked out here on their own.
+int scaled(int form, int perInch = systemPerInch()) { return MulDiv(form, perInch, 96); }
+RECT scaled(Rect form, int perInch = systemPerInch()) {
+    const int left = scaled(form.left, perInch);
+    const int top = scaled(form.top, perInch);
+    return {left, top, left + scaled(form.width, perInch), top + scaled(form.height, perInch)};
+}
+POINT centreOf(Rect form) { return {scaled(form.left + form.width / 2), scaled(form.top + form.height / 2)}; }
+
+std::string describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+// A child window's place in its parent's client area.
+RECT placeOf(HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Counts one message a window receives; with `swallow`, holds it back.
+class Arrivals {
+public:
+    Arrivals(HWND hwnd, UINT message, bool swallow) : hwnd_(hwnd), message_(message), swallow_(swallow) {
+        SetPropW(hwnd_, kSlot, this);
+        previous_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Arrivals::procedure)));
+    }
+    ~Arrivals() {
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        RemovePropW(hwnd_, kSlot);
+    }
+    Arrivals(const Arrivals&) = delete;
+    Arrivals& operator=(const Arrivals&) = delete;
+    int count() const { return count_; }
+
+private:
+    static constexpr wchar_t kSlot[] = L"Inkmoss.Test.Arrivals";
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = static_cast<Arrivals*>(GetPropW(hwnd, kSlot));
+        if (message == self->message_) {
+            ++self->count_;
+            if (self->swallow_) return 0;
+        }
+        return CallWindowProcW(self->previous_, hwnd, message, wParam, lParam);
+    }
+
+    HWND hwnd_;
+    UINT message_;
+    bool swallow_;
+    WNDPROC previous_ = nullptr;
+    int count_ = 0;
+};
+
+// A left click where the mouse is, as the system delivers it.
+void clickAt(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    SetCursorPos(client.x, client.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    pump();
+}
+
+class ScaledWin32 : public InProcessProgram {
+protected:
+    void SetUp() override { RecordProperty("perInch", systemPerInch()); }
+    void startLocked() {
+        CreateDirectoryA((dir + std::string(ui::settings_folder)).c_str(), nullptr);
+        std::ofstream((dir + std::string(ui::password_file)).c_str(), std::ios::binary) << "[ZH]\r\nMM=secret\r\n";
+        program->start();
+        pump();
+    }
+    void expectFormSizeCentred(const Window& window) {
+        const HWND hwnd = handle(window);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.right, scaled(window.design().size.width)) << window.design().name;
+        EXPECT_EQ(client.bottom, scaled(window.design().size.height)) << window.design().name;
+        RECT outer{};
+        GetWindowRect(hwnd, &outer);
+        EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - client.right) / 2) << window.design().name;
+        EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - client.bottom) / 2) << window.design().name;
+    }
+    void expectChildrenScaled(const Window& window, int perInch = systemPerInch()) {
+        int children = 0;
+        for (const Control* control : window.controls()) {
+            if (!control->peer() || !child(*control)) continue;
+            ++children;
+            const RECT expected = scaled(control->placeInWindow(), perInch);
+            EXPECT_EQ(describe(placeOf(child(*control))), describe(expected))
+                << window.design().name << "." << control->design().name;
+        }
+        EXPECT_GT(children, 0) << window.design().name;
+    }
+    // The rightmost pixel of black text in the band of a label's height.
+    static int inkEnd(HWND hwnd, const Control& label) {
+        const Snapshot shown(hwnd);
+        const RECT band = scaled(label.placeInWindow());
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        int end = -1;
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < client.right; ++x)
+                if (shown.at(x, y) == 0x000000) end = std::max(end, x);
+        return end;
+    }
+    // What the text needs at the label's font on this display: the system's
+    // own measure; with `tail`, that of its last character alone.
+    static int extentOf(HWND hwnd, const Control& label, bool tail = false) {
+        const HDC dc = GetDC(hwnd);
+        LOGFONTW description{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
+        const Font& record = label.look().font;
+        if (!record.isDefaultGui()) {
+            description = {};
+            description.lfHeight = -scaled(record.height);
+            description.lfWeight = record.weight;
+            description.lfCharSet = static_cast<BYTE>(record.charset);
+            const std::wstring face = wide(record.face.view());
+            face.copy(description.lfFaceName, LF_FACESIZE - 1);
+        }
+        const HFONT made = CreateFontIndirectW(&description);
+        const HGDIOBJ previous = SelectObject(dc, made);
+        std::wstring text = wide(label.text());
+        if (tail) text = text.substr(text.size() - 1);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, previous);
+        DeleteObject(made);
+        ReleaseDC(hwnd, dc);
+        return size.cx;
+    }
+};
+
+TEST_F(ScaledWin32, EachWindowIsItsFormSizeTimesTheScaleCentredOnTheScreen) {
+    startLocked();
+    expectFormSizeCentred(program->lock());
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    expectFormSizeCentred(program->main());
+    ASSERT_TRUE(program->load(program->skin()));
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    expectFormSizeCentred(program->skin());
+    expectFormSizeCentred(program->about());
+}
+
+TEST_F(ScaledWin32, EveryChildControlIsPlacedAndSizedByTheScaleNestedOnesToo) {
+    startLocked();
+    expectChildrenScaled(program->lock());
+    ASSERT_TRUE(program->load(program->main()));
+    ASSERT_TRUE(program->load(program->skin()));
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    for (const Window* window : {static_cast<Window*>(&program->main()), static_cast<Window*>(&program->skin()),
+                                 static_cast<Window*>(&program->about())})
+        expectChildrenScaled(*window);
+}
+
+TEST_F(ScaledWin32, ControlsWithoutAWindowPaintAtTheirScaledPlaces) {
+    startLocked();
+    const HWND hwnd = handle(program->lock());
+    const Snapshot shown(hwnd);
+    // The white backing one form pixel round the password entry.
+    const RECT backing = scaled(program->lock().图片框1.place());
+    EXPECT_EQ(shown.at(backing.left, backing.top), 0xFFFFFFu);
+    EXPECT_EQ(shown.at(backing.right - 1, backing.bottom - 1), 0xFFFFFFu);
+    EXPECT_EQ(shown.at(backing.left - 1, backing.top), kFace);
+    EXPECT_EQ(shown.at(backing.right, backing.bottom - 1), kFace);
+
+    // A row of the skin window: its frame line one form pixel wide, scaled,
+    // and the nested face right inside it.
+    ASSERT_TRUE(program->load(program->skin()));
+    pump();
+    const HWND skin = handle(program->skin());
+    const Snapshot rows(skin);
+    const RECT frame = scaled(program->skin().外形框1.place());
+    const RECT face = scaled(program->skin().图片框1.placeInWindow());
+    for (int x = frame.left; x < face.left; ++x)
+        EXPECT_EQ(rows.at(x, frame.top + (frame.bottom - frame.top) / 2), 0x000000u) << "the line at " << x;
+    EXPECT_EQ(rows.at(face.left, face.top), kFace) << "the row's face, no gap";
+}
+
+TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
+    startLocked();
+    LockWindow& lock = program->lock();
+    type(lock.编辑框2, L"secret");
+    const HWND lockWindow = handle(lock);
+    const POINT open = centreOf(lock.超级按钮1.place());
+    EXPECT_EQ(ChildWindowFromPoint(lockWindow, open), child(lock.超级按钮1));
+    clickAt(lockWindow, open);
+    EXPECT_TRUE(lock.外形框1.visible()) << "the unlock began";
+    ASSERT_TRUE(pumpUntil([&] { return program->main().loaded(); }, 10000));
+    pump();
+
+    // "关于软件" has no window of its own: the press is mapped back to the form.
+    const HWND main = handle(program->main());
+    const Rect about = program->main().透明标签2.place();
+    SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(scaled(about.left + 2), scaled(about.top + about.height - 2)));
+    pump();
+    EXPECT_TRUE(program->about().loaded());
+}
+
+TEST_F(ScaledWin32, TheTitleLineAndTheFaceStartADragAtTheirScaledPlaces) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    const HWND main = handle(program->main());
+    // The system's move loop is held back; only the request is counted.
+    const Arrivals presses(main, WM_NCLBUTTONDOWN, true);
+    const Rect title = program->main().透明标签4.place();
+    // Near the title's right end, which lies beyond the form's own pixels
+    // once scaled.
+    SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(scaled(title.left + title.width - 2), scaled(title.top + title.height / 2)));
+    EXPECT_EQ(presses.count(), 1) << "the title";
+    const Rect face{400, 420, 1, 1};
+    SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(scaled(face.left), scaled(face.top)));
+    EXPECT_EQ(presses.count(), 2) << "the face";
+    const Rect about = program->main().透明标签2.place();
+    SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(scaled(about.left + 2), scaled(about.top + 2)));
+    EXPECT_EQ(presses.count(), 2) << "a label with a task of its own";
+}
+
+TEST_F(ScaledWin32, TheTitleLinesShowTheWholeNameAndTheBannerFitsBesideItsNeighbour) {
+    startLocked();
+    const HWND lockWindow = handle(program->lock());
+    for (const auto& [hwnd, title] : {std::pair{lockWindow, &program->lock().透明标签4}}) {
+        const int extent = extentOf(hwnd, *title);
+        const RECT shown = scaled(title->place());
+        EXPECT_LE(extent, shown.right - shown.left) << "room for the whole text";
+        EXPECT_GT(inkEnd(hwnd, *title), shown.left + extent - extentOf(hwnd, *title, true)) << "its last letter is drawn";
+    }
+    const Control& banner = program->lock().透明标签1;
+    EXPECT_EQ(banner.place(), banner.design().place);
+    EXPECT_LE(extentOf(lockWindow, banner), scaled(272)) << "the banner's text fits its width";
+    EXPECT_LT(banner.look().font.height, 37);
+
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    const HWND main = handle(program->main());
+    const Control& title = program->main().透明标签4;
+    const int extent = extentOf(main, title);
+    const RECT shown = scaled(title.place());
+    EXPECT_LE(extent, shown.right - shown.left);
+    EXPECT_GT(inkEnd(main, title), shown.left + extent - extentOf(main, title, true));
+}
+
+TEST_F(ScaledWin32, AMoveToADisplayOfAnotherResolutionTakesTheSuggestedRectangleAndLaysOutAnew) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    MainWindow& main = program->main();
+    const HWND hwnd = handle(main);
+    const int to = systemPerInch() == 96 ? 144 : 96;
+    const RECT suggested{10, 20, 10 + scaled(750, to), 20 + scaled(457, to)};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    EXPECT_EQ(describe(outer), describe(suggested));
+    expectChildrenScaled(main, to);
+    LOGFONTW note{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child(main.编辑框1), WM_GETFONT, 0, 0)), sizeof(note), &note);
+    LOGFONTW tool{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child(main.超级按钮_关闭2), WM_GETFONT, 0, 0)), sizeof(tool), &tool);
+    EXPECT_EQ(tool.lfHeight, -scaled(24, to)) << "the tool buttons' font made anew";
+    LOGFONTW stock{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(stock), &stock);
+    EXPECT_EQ(note.lfHeight, MulDiv(stock.lfHeight, to, systemPerInch())) << "the system's font, scaled from its resolution";
+
+    // The face and what is painted on it follow too.
+    const Snapshot shown(hwnd);
+    const RECT text = scaled(main.编辑框1.place(), to);
+    EXPECT_EQ(shown.at(text.left - 1, text.top + 20), kFace);
+    // Past the caret at the start of the line.
+    EXPECT_EQ(shown.at(text.left + 10, text.top + 20), 0xC06000u) << "the text area's colour";
+    const int middle = (text.left + text.right) / 2;
+    EXPECT_EQ(shown.at(middle, text.bottom - 1), 0xC06000u);
+    EXPECT_EQ(shown.at(middle, text.bottom), kFace);
+}
+
+TEST_F(ScaledWin32, ANoteSizeInPointsIsThatManyPointsHereAndEachChoiceIsOneFontLeftBehindByNone) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    MainWindow& main = program->main();
+    const HWND note = child(main.编辑框1);
+    DialogProperties& properties = main.通用对话框1.dialog();
+    properties.fontName = "SimSun";
+    properties.fontSize = 11;
+    const Arrivals applied(note, WM_SETFONT, false);
+    WhenShown confirm(L"#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageW(child(main.超级按钮_关闭4), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_TRUE(confirm.seen());
+    LOGFONTW shown{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)), sizeof(shown), &shown);
+    EXPECT_EQ(shown.lfHeight, -MulDiv(11, systemPerInch(), 72)) << "straight from the points";
+    EXPECT_EQ(properties.fontSize, 11) << "and back through the dialog's pixels";
+    EXPECT_EQ(applied.count(), 1) << "six member writes, one font";
+
+    // Twenty more choices: each font goes when the next one takes its place.
+    const std::size_t before = backend->gdi().liveFonts();
+    for (int size = 8; size < 28; ++size) {
+        Program::Command command(*program);
+        setFontMember(main.编辑框1, FontMember::Size, size);
+        setFontMember(main.编辑框1, FontMember::Italic, size % 2);
+    }
+    EXPECT_EQ(applied.count(), 21);
+    EXPECT_EQ(backend->gdi().liveFonts(), before);
+}
+
+TEST_F(ScaledWin32, ThePicturesFillTheirScaledBoxes) {
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    const Snapshot shown(handle(program->about()));
+    for (const Control* box : {&program->about().图片框1, &program->about().图片框2, &program->about().图片框3}) {
+        const RECT place = scaled(box->place());
+        int left = place.right, right = place.left, top = place.bottom, bottom = place.top;
+        for (int y = place.top - 3; y < place.bottom + 3; ++y)
+            for (int x = place.left - 3; x < place.right + 3; ++x)
+                if (shown.at(x, y) != kFace) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(left, place.left) << box->design().name << ": nothing outside the box";
+        EXPECT_LT(right, place.right) << box->design().name;
+        EXPECT_GE(top, place.top) << box->design().name;
+        EXPECT_LT(bottom, place.bottom) << box->design().name;
+        EXPECT_GE(right - left + 1, (place.right - place.left) * 3 / 4) << box->design().name << ": stretched to it";
+        EXPECT_GE(bottom - top + 1, (place.bottom - place.top) * 3 / 4) << box->design().name;
+    }
+}
+
+}  // namespace
+}  // namespace inkmoss

@@ -15,17 +15,8 @@
 namespace inkmoss {
 namespace {
 
-class DraftsWin32 : public InProcessProgram {
+class DraftsWin32 : public MainWindowProgram {
 protected:
-    MainWindow& main() const { return program->main(); }
-    HWND window() const { return handle(main()); }
-    HWND text() const { return child(main().编辑框1); }
-
-    void openMain() {
-        program->start();
-        ASSERT_TRUE(program->load(main()));
-        pump();
-    }
     Text path(std::string_view tail) const {
         Text full = dir;
         return full.append(tail);

@@ -62,16 +62,11 @@ std::vector<Text> itemsOf(HWND menuWindow) {
     return items;
 }
 
-class MainWindowWin32 : public InProcessProgram {
+class MainWindowWin32 : public MainWindowProgram {
 protected:
-    MainWindow& main() const { return program->main(); }
-    HWND window() const { return handle(main()); }
-
     // Where the hand-over leaves the program, without waiting for it.
     void openMain() {
-        program->start();
-        ASSERT_TRUE(program->load(main()));
-        pump();
+        MainWindowProgram::openMain();
         ASSERT_FALSE(program->lock().loaded());
     }
     void click(const Control& button) {

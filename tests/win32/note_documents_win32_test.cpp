@@ -26,17 +26,8 @@ void pressKey(UINT key) {
     PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
 }
 
-class NotesWin32 : public InProcessProgram {
+class NotesWin32 : public MainWindowProgram {
 protected:
-    MainWindow& main() const { return program->main(); }
-    HWND window() const { return handle(main()); }
-    HWND text() const { return child(main().编辑框1); }
-
-    void openMain() {
-        program->start();
-        ASSERT_TRUE(program->load(main()));
-        pump();
-    }
     std::string notice() const { return IsWindowVisible(child(main().超级按钮_关闭9)) ? main().超级按钮_关闭9.text() : ""; }
 
     // Presses a tool button; the file dialog it shows gets `path` typed into

@@ -273,4 +273,18 @@ private:
     std::filesystem::path previousDirectory_;
 };
 
+// The program with its main window open, as the hand-over leaves it.
+class MainWindowProgram : public InProcessProgram {
+protected:
+    MainWindow& main() const { return program->main(); }
+    HWND window() const { return handle(main()); }
+    HWND text() const { return child(main().编辑框1); }
+
+    void openMain() {
+        program->start();
+        ASSERT_TRUE(program->load(main()));
+        pump();
+    }
+};
+
 }  // namespace inkmoss

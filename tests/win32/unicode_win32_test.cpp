@@ -22,16 +22,8 @@ std::wstring shownText(HWND hwnd) {
     return text;
 }
 
-class UnicodeWin32 : public InProcessProgram {
+class UnicodeWin32 : public MainWindowProgram {
 protected:
-    MainWindow& main() const { return program->main(); }
-    HWND text() const { return child(main().编辑框1); }
-
-    void openMain() {
-        program->start();
-        ASSERT_TRUE(program->load(main()));
-        pump();
-    }
     Text path(std::string_view name) const { return dir + "\\" + Text(name); }
     std::string bytesAt(const Text& path) const { return backend->readFile(path).bytes; }
     void put(const Text& path, std::string_view bytes) const { ASSERT_TRUE(replaceFile(*backend, path, bytes)); }

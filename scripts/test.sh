@@ -63,6 +63,22 @@ standalone() {
   done
 }
 
+# Runs one Win32 suite under Wine, shows its output as it comes and counts
+# its tests; the caller's failure when the suite fails.
+wine_suite() {
+  local exe=$1 pid n
+  # Into a file, not a pipe: a Windows process the tests start may keep a
+  # pipe open after the tests end. Made first, so tail finds it however late
+  # the background job opens it.
+  : >"$logs/wine.log"
+  timeout --kill-after=10 "$wine_timeout" wine "$exe" --gtest_brief=1 >"$logs/wine.log" 2>&1 &
+  pid=$!
+  tail -n +1 -f --pid="$pid" "$logs/wine.log"
+  wait "$pid"
+  n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
+  passed=$((passed + ${n:-1}))
+}
+
 windows() {
   section "Windows build (MinGW-w64)"
   if [ ! -d "$cache/mingw/lib/cmake/GTest" ]; then
@@ -80,7 +96,7 @@ windows() {
   bash scripts/package.sh
 
   section "Windows tests under Wine"
-  local exes exe locales locale pid n
+  local exes exe locales locale
   mapfile -t exes < <(find build/mingw -maxdepth 1 -type f -name '*_tests.exe' | sort)
   if [ "${#exes[@]}" -eq 0 ]; then
     echo "no build/mingw/*_tests.exe was built" >&2
@@ -98,16 +114,7 @@ windows() {
     fi
     for locale in "${locales[@]}"; do
       echo "-- $exe (LC_ALL=$locale)"
-      # Into a file, not a pipe: a Windows process the tests start may keep
-      # a pipe open after the tests end. Made first, so tail finds it
-      # however late the background job opens it.
-      : >"$logs/wine.log"
-      LC_ALL=$locale timeout --kill-after=10 "$wine_timeout" wine "$exe" --gtest_brief=1 >"$logs/wine.log" 2>&1 &
-      pid=$!
-      tail -n +1 -f --pid="$pid" "$logs/wine.log"
-      wait "$pid"
-      n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
-      passed=$((passed + ${n:-1}))
+      LC_ALL=$locale wine_suite "$exe"
     done
   done
   inkmoss_wine_cleanup
@@ -118,18 +125,11 @@ windows() {
 # more on a desktop of each resolution, each in a prefix of its own, since
 # Wine reads the resolution when a process starts.
 scaled() {
-  local dpi pid n base=${INKMOSS_WINEPREFIX:-$cache/wineprefix}
+  local dpi base=${INKMOSS_WINEPREFIX:-$cache/wineprefix}
   for dpi in 120 144 192; do
     section "Windows tests under Wine at $dpi pixels an inch"
     INKMOSS_WINEPREFIX=$base-dpi$dpi INKMOSS_WINE_DPI=$dpi source scripts/wine-env.sh
-    : >"$logs/wine.log"
-    timeout --kill-after=10 "$wine_timeout" wine build/mingw/scaled_win32_tests.exe --gtest_brief=1 \
-      >"$logs/wine.log" 2>&1 &
-    pid=$!
-    tail -n +1 -f --pid="$pid" "$logs/wine.log"
-    wait "$pid"
-    n=$(count_from '^\[  PASSED  \] ([0-9]+) tests?\..*' "$logs/wine.log")
-    passed=$((passed + ${n:-1}))
+    wine_suite build/mingw/scaled_win32_tests.exe
     inkmoss_wine_cleanup
   done
 }

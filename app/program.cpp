@@ -96,14 +96,11 @@ Program::Command::~Command() {
     if (std::exchange(program_.waiting_, false)) program_.backend_.showWaitCursor(false);
 }
 
-void Program::lookWritten(Control& control) {
-    const Written written{&control, nullptr};
-    if (std::ranges::find(written_, written) == written_.end()) written_.push_back(written);
-    if (commandDepth_ == 0) showWritten();
-}
+void Program::lookWritten(Control& control) { remember({&control, nullptr}); }
 
-void Program::faceWritten(Window& window) {
-    const Written written{nullptr, &window};
+void Program::faceWritten(Window& window) { remember({nullptr, &window}); }
+
+void Program::remember(Written written) {
     if (std::ranges::find(written_, written) == written_.end()) written_.push_back(written);
     if (commandDepth_ == 0) showWritten();
 }

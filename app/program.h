@@ -86,6 +86,9 @@ private:
     };
     std::vector<Written> written_;
     bool waiting_ = false;
+    // Keeps the write for the end of the command, or shows it at once
+    // outside one.
+    void remember(Written written);
 };
 
 }  // namespace inkmoss

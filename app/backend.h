@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     virtual std::unique_ptr<WindowPeer> createWindow(Window& window) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
+    // How long ago the user last pressed a key or moved the mouse, in any
+    // program of the session.
+    virtual std::int64_t idleMs() const = 0;
     // What the system's default GUI font is made of.
     virtual Font defaultGuiFont() const = 0;
 

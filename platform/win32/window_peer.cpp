@@ -428,7 +428,7 @@ void Win32WindowPeer::releaseHotKey(int id) {
     if (hotKeys_.erase(id)) UnregisterHotKey(hwnd_, id);
 }
 
-std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
+std::optional<FileChoice> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
     return inkmoss::showFileDialog(hwnd_, request);
 }
 

@@ -69,7 +69,7 @@ public:
     Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
-    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
 

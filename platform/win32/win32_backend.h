@@ -9,6 +9,7 @@
 
 #include "app/backend.h"
 #include "platform/win32/background_writer.h"
+#include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
 
 namespace inkmoss {
@@ -49,6 +50,7 @@ public:
     void finishBackgroundWrites() override;
     // A named mutex derived from the file's full path, held until the end.
     bool claim(const Text& path) override;
+    Crypto& crypto() { return crypto_; }
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 
@@ -75,6 +77,9 @@ private:
     HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
     std::map<std::wstring, HANDLE> claims_;  // by name
+    // Before the writer, so a draft still being sealed on its worker at the
+    // end finds the service there.
+    CngCrypto crypto_;
     BackgroundWriter writer_{*this};
 };
 

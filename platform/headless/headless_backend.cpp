@@ -81,6 +81,13 @@ void HeadlessBackend::showWaitCursor(bool on) {
     waitCursor = on;
 }
 
+void HeadlessBackend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+    post([work = std::move(work), owner = std::weak_ptr<bool>(peerOf(owner).alive_), done = std::move(done)] {
+        work();
+        if (auto stillThere = owner.lock(); stillThere && *stillThere) done();
+    });
+}
+
 void HeadlessBackend::quit() {
     finishBackgroundWrites();
     quitPosted = true;

@@ -14,6 +14,7 @@
 #include "app/backend.h"
 #include "app/control.h"
 #include "app/window.h"
+#include "platform/headless/openssl_crypto.h"
 
 namespace inkmoss {
 
@@ -70,9 +71,13 @@ public:
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
-                           std::function<void(bool)> written) override;
+                           std::function<void(bool)> written, Seal seal = {}) override;
     void finishBackgroundWrites() override;
     bool claim(const Text& path) override;
+    Crypto& crypto() override { return crypto_; }
+    // The work runs when the message loop next runs, as a worker would
+    // finish some time after the call; `done` follows at once.
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
     // The loop ends, after the last background write.
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
@@ -190,6 +195,7 @@ private:
         Text bytes;
         std::weak_ptr<bool> owner;
         std::function<void(bool)> written;
+        Seal seal;
     };
 
     std::filesystem::path hostPath(const Text& path) const;
@@ -216,6 +222,7 @@ private:
     std::int64_t runningEnds_ = 0;
     std::uint64_t writeGeneration_ = 0;  // a scheduled end of an older one is void
     std::vector<Text> claimed_;
+    OpenSslCrypto crypto_;
 };
 
 class HeadlessWindowPeer : public WindowPeer {

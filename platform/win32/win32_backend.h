@@ -46,11 +46,13 @@ public:
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
-                           std::function<void(bool)> written) override;
+                           std::function<void(bool)> written, Seal seal = {}) override;
+    // The system's CNG primitives.
+    Crypto& crypto() override;
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
     void finishBackgroundWrites() override;
     // A named mutex derived from the file's full path, held until the end.
     bool claim(const Text& path) override;
-    Crypto& crypto() { return crypto_; }
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 

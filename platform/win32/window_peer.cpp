@@ -164,6 +164,9 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kWrittenMessage:
         writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
         return 0;
+    case kWorkedMessage:
+        workEnded(wParam);
+        return 0;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
     case WM_POWERBROADCAST:

@@ -48,7 +48,7 @@ void BackgroundWriter::finish() {
     changed_.wait(lock, [this] { return !running_ && !waiting_; });
 }
 
-bool BackgroundWriter::write(const Job& job) {
+bool BackgroundWriter::carryOut(const Job& job) {
     std::string bytes = narrow(job.text);
     if (!job.seal) return replaceFile(files_, job.path, bytes);
     const std::optional<std::string> sealed = job.seal(bytes);
@@ -67,7 +67,7 @@ void BackgroundWriter::work() {
         Job job = std::move(*std::exchange(waiting_, std::nullopt));
         running_ = true;
         lock.unlock();
-        const bool written = write(job);
+        const bool written = carryOut(job);
         job.ended(written ? Outcome::Written : Outcome::Failed);
         lock.lock();
         keep(std::move(job.text));

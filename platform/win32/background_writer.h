@@ -48,7 +48,7 @@ public:
 
 private:
     void work();
-    bool write(const Job& job);
+    bool carryOut(const Job& job);
     // Keeps the larger of `text`'s memory and the spare's; under the lock.
     void keep(std::wstring text);
 

@@ -200,6 +200,8 @@ void Win32Backend::writeInBackground(const Text& path, const Control& edit, Wind
         ->writeInBackground(writer_, path, edit, std::move(written), std::move(seal));
 }
 
+Crypto& Win32Backend::crypto() { return crypto_; }
+
 void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
     static_cast<Win32WindowPeer*>(owner.peer())->runInBackground(std::move(work), std::move(done));
 }

@@ -9,6 +9,7 @@
 
 #include "app/backend.h"
 #include "platform/win32/background_writer.h"
+#include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
 
 namespace inkmoss {
@@ -78,6 +79,9 @@ private:
     HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
     std::map<std::wstring, HANDLE> claims_;  // by name
+    // Before the writer, so a draft still being sealed on its worker at the
+    // end finds the service there.
+    CngCrypto crypto_;
     BackgroundWriter writer_{*this};
 };
 

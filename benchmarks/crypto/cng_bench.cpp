@@ -13,25 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/win32_timing.h"
 #include "platform/win32/cng_crypto.h"
-
-namespace {
-
-double milliseconds(const std::function<void()>& work) {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -63,7 +46,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round)
         for (Case& c : cases) {
             bool done = false;
-            c.times.push_back(milliseconds([&] { done = c.run(); }));
+            c.times.push_back(bench::millisecondsOf([&] { done = c.run(); }));
             if (!done) {
                 std::printf("%s failed\n", c.name.c_str());
                 return 1;
@@ -72,7 +55,7 @@ int main(int argc, char** argv) {
 
     std::printf("CNG under this system, medians of %d rounds\n", rounds);
     for (const Case& c : cases) {
-        const double ms = median(c.times);
+        const double ms = bench::median(c.times);
         if (c.bytes == 0)
             std::printf("%-42s %9.1f ms\n", c.name.c_str(), ms);
         else

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 #include "app/types.h"
 
 namespace inkmoss {

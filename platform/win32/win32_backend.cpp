@@ -1,14 +1,13 @@
 #include "platform/win32/win32_backend.h"
 
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "app/run_directory.h"
-#include "platform/win32/system_library.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/window_peer.h"
 
@@ -189,9 +188,7 @@ void Win32Backend::showWaitCursor(bool on) {
 }
 
 void Win32Backend::openAddress(const Text& address) {
-    // The shell is loaded by the first address opened, not with the program.
-    static const auto execute = SystemLibrary(L"shell32.dll").function<decltype(ShellExecuteW)>("ShellExecuteW");
-    if (execute) execute(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    shell::open(wide(address));
 }
 
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,

@@ -6,6 +6,8 @@
 
 namespace inkmoss {
 
+struct VersionNews;
+
 // The window the program starts with: name, password, first-run
 // registration, the unlock attempt and the progress that hands over to the
 // main window.
@@ -55,6 +57,10 @@ private:
     void unlock();
     void registerPassword();
     void close();
+    // The news of the version lookups, kept in the hidden labels; whether it
+    // tells of another version.
+    bool keepNews(const VersionNews& news);
+    void showDownloadLink();
     // The unlock progress and the hand-over.
     void step();
     void handOver();

@@ -1,7 +1,6 @@
 #include "app/window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -28,10 +27,20 @@ void Window::touch() const {
     if (!loaded()) program_.fatal(ui::fatal_not_loaded);
 }
 
+Control* Window::find(std::string_view name) const {
+    for (Control* control : controls_)
+        if (control->design().name == name) return control;
+    return nullptr;
+}
+
+Control& Window::control(std::string_view name) const {
+    if (Control* control = find(name)) return *control;
+    throw std::logic_error(std::string(design_.name) + " has no control " + std::string(name));
+}
+
 Control* Window::parentNamed(const char* name) const {
     if (!name) return nullptr;
-    for (Control* control : controls_)
-        if (std::strcmp(control->design().name, name) == 0) return control;
+    if (Control* control = find(name)) return control;
     throw std::logic_error(std::string(design_.name) + " has no control " + name + " before its children");
 }
 

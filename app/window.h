@@ -129,6 +129,10 @@ public:
     bool busy() const { return modalDepth_ > 0; }
 
     std::span<Control* const> controls() const { return controls_; }
+    // The control the form names so: how a skin reaches the window it
+    // recolours without knowing its class. A name the form lacks is a fault
+    // of the program, not of the user.
+    Control& control(std::string_view name) const;
     WindowPeer* peer() const { return peer_.get(); }
 
     // Events the platform raises on the window itself.
@@ -166,6 +170,7 @@ private:
     friend class Program;
     // A parent comes before its children in the layout; null for no name.
     Control* parentNamed(const char* name) const;
+    Control* find(std::string_view name) const;
     void create(std::unique_ptr<WindowPeer> peer);
     void teardown();
 

@@ -6,14 +6,12 @@
 
 namespace inkmoss {
 
-class MainWindow;
-
 // One framed row per colour scheme; its "换上" recolours the main window and
 // the skin window stays open.
 class SkinWindow : public Window {
 public:
-    // `main` is the window the schemes recolour.
-    SkinWindow(Program& program, MainWindow& main);
+    // `target` is the window the schemes recolour.
+    SkinWindow(Program& program, Window& target);
 
     Control 透明标签;
     Control 超级按钮_关闭;
@@ -40,7 +38,7 @@ private:
     void applyBlack();
     void applyGreen();
 
-    MainWindow& main_;
+    Window& target_;
 };
 
 }  // namespace inkmoss

@@ -65,6 +65,13 @@ public:
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
 };
 
+// Where a window stands, numbered as the form stores it. A stored number
+// outside them counts as the nearest.
+enum class WindowPosition { Normal = 0, Centred = 1, Minimised = 2, Maximised = 3 };
+
+// What the user did to a window's notification-area icon.
+enum class TrayEvent { Click = 1, DoubleClick = 2, Menu = 3 };
+
 struct WindowDesign {
     const char* name;  // UTF-8, for diagnostics and tests
     std::string_view title;
@@ -103,8 +110,8 @@ public:
     // The colour of the window's face.
     Colour back() const;
     void setBack(Colour colour);
-    int position() const;
-    void setPosition(int value);
+    WindowPosition position() const;
+    void setPosition(WindowPosition position);
     void startDrag();
     void showNotice(std::string_view text);
     // The control the user types into or presses with the keyboard.
@@ -138,7 +145,7 @@ public:
     // Events the platform raises on the window itself.
     virtual void onCreated() {}
     virtual void onFacePressed() {}
-    virtual void onTray(int /*kind*/) {}
+    virtual void onTray(TrayEvent /*event*/) {}
     // The window became the active window of the desktop, or stopped being it.
     virtual void onActivated(bool /*active*/) {}
     // Asked before Esc closes the window; false keeps it.
@@ -179,7 +186,7 @@ private:
     std::vector<Control*> controls_;
     std::unique_ptr<WindowPeer> peer_;
     bool marked_ = false;
-    int position_ = 1;
+    WindowPosition position_ = WindowPosition::Centred;
     Colour back_ = 0xFF8800;
     Control* noticeButton_ = nullptr;
     Control* noticeTimer_ = nullptr;

@@ -46,7 +46,7 @@ public:
 
     void onCreated() override;
     void onFacePressed() override;
-    void onTray(int kind) override;
+    void onTray(TrayEvent event) override;
     bool mayClose() override;
     bool onShortcut(char letter) override;
     void onSessionEnding() override;

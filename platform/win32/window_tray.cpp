@@ -10,14 +10,14 @@ namespace inkmoss {
 void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     switch (LOWORD(mouseMessage)) {
     case WM_LBUTTONUP:
-        window_.onTray(1);
+        window_.onTray(TrayEvent::Click);
         break;
     case WM_LBUTTONDBLCLK:
-        window_.onTray(2);
+        window_.onTray(TrayEvent::DoubleClick);
         break;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU:
-        window_.onTray(3);
+        window_.onTray(TrayEvent::Menu);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -13,10 +14,9 @@ struct VersionNews;
 // main window.
 class LockWindow : public Window {
 public:
-    // `next` is the window the unlock hands over to.
-    LockWindow(Program& program, Window& next);
-
-    static constexpr int kEnterHotKey = 33001;
+    // `next` is the window the unlock hands over to; `vault` gets the key
+    // the password opens.
+    LockWindow(Program& program, Window& next, Vault& vault);
 
     Control 超级链接框2;
     Control 透明标签11;
@@ -49,13 +49,18 @@ public:
 
     void onCreated() override;
     void onFacePressed() override;
-    void onActivated(bool active) override;
+    bool onEnter() override;
 
 private:
     static std::span<const Row<LockWindow>> layout();
 
     void unlock();
+    void unlocked(Vault::Attempt attempt);
     void registerPassword();
+    void registered(std::optional<Vault::Attempt> created);
+    // While the key is derived on a worker: the wait cursor, and nothing
+    // that could start a second attempt.
+    void waitForKey(bool waiting);
     void close();
     // The news of the version lookups, kept in the hidden labels; whether it
     // tells of another version.
@@ -66,6 +71,7 @@ private:
     void handOver();
 
     Window& next_;
+    Vault& vault_;
 };
 
 }  // namespace inkmoss

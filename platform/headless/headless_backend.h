@@ -189,6 +189,8 @@ private:
     friend class HeadlessWindowPeer;
     friend class HeadlessControlPeer;
 
+    // Lives as long as a window's peer.
+    using Owner = std::weak_ptr<const void>;
     struct Timer {
         int period;
         std::int64_t due;
@@ -197,11 +199,16 @@ private:
     struct BackgroundWrite {
         Text path;
         Text bytes;
-        std::weak_ptr<bool> owner;
+        Owner owner;
         std::function<void(bool)> written;
         Seal seal;
     };
 
+    Owner ownerOf(const Window& window) const;
+    // The one way back from a worker, as the real platform has it: the
+    // callback runs from the message loop, at `at` on the clock (at once:
+    // when the loop next comes round), only while `owner` lives.
+    void postFor(Owner owner, std::function<void()> callback, std::optional<std::int64_t> at = std::nullopt);
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
     void modal();
@@ -295,7 +302,7 @@ private:
     friend class HeadlessBackend;
 
     HeadlessBackend& backend_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>();
 };
 
 class HeadlessControlPeer : public ControlPeer {

@@ -20,7 +20,6 @@ namespace inkmoss {
 namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
-constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool contains(Rect place, Point at) {
@@ -158,15 +157,6 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kTabMessage:
         window_.moveFocus(wParam != 0);
-        return 0;
-    case kLookupMessage:
-        lookupSettled(wParam);
-        return 0;
-    case kWrittenMessage:
-        writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
-        return 0;
-    case kWorkedMessage:
-        workEnded(wParam);
         return 0;
     case WM_SETCURSOR:
         // The controls ask their parent first: over any of them, the wait.
@@ -351,26 +341,6 @@ std::unique_ptr<ControlPeer> Win32WindowPeer::createControl(Control& control) {
 }
 
 void Win32WindowPeer::forget(Win32ControlPeer* control) { std::erase(controls_, control); }
-
-std::optional<Backend::Replies> Win32WindowPeer::httpGet(const std::vector<Backend::HttpRequest>& requests,
-                                                         int graceMs, int deadlineMs,
-                                                         std::function<void(Backend::Replies)> late) {
-    const UINT_PTR id = nextLookup_++;
-    // A window that is gone by then no longer takes the message.
-    auto batch = HttpBatch::start(requests, deadlineMs, [hwnd = hwnd_, id] { PostMessageW(hwnd, kLookupMessage, id, 0); });
-    if (batch->waitFor(graceMs)) return batch->replies();
-    lookups_[id] = {std::move(batch), std::move(late)};
-    return std::nullopt;
-}
-
-void Win32WindowPeer::lookupSettled(UINT_PTR id) {
-    // A lookup answered within its grace has no one waiting here.
-    const auto found = lookups_.find(id);
-    if (found == lookups_.end()) return;
-    const Lookup lookup = std::move(found->second);
-    lookups_.erase(found);
-    lookup.late(lookup.batch->replies());
-}
 
 void Win32WindowPeer::show() {
     ShowWindow(hwnd_, SW_SHOW);

@@ -41,8 +41,6 @@ public:
     virtual void startDrag() = 0;
     // Asks the message loop to call Program::finishDestroy a moment later.
     virtual void postDestroy() = 0;
-    // Makes every window of the program's class cast a drop shadow.
-    virtual void installClassStyle() = 0;
     // The wait cursor over the window until switched off, while work the
     // window waits for runs on a worker and the messages go on.
     virtual void showWaitCursor(bool on) = 0;

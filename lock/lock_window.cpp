@@ -83,8 +83,6 @@ LockWindow::LockWindow(Program& program, Window& next, Vault& vault)
 }
 
 void LockWindow::onCreated() {
-    peer()->installClassStyle();
-
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
     编辑框1.setText(readSetting(backend, runDirectory, kNameFile));

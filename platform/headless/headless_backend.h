@@ -260,7 +260,6 @@ public:
     void moveTo(Point origin) override { place.left = origin.x, place.top = origin.y; }
     void startDrag() override { ++drags; }
     void postDestroy() override;
-    void installClassStyle() override { dropShadow = true; }
     void showWaitCursor(bool on) override { waiting = on; }
     void focus(Control& control) override { focusedControl = &control; }
     Control* focused() const override { return focusedControl; }
@@ -286,7 +285,6 @@ public:
     bool shown = false;
     bool minimised = false;
     bool maximised = false;
-    bool dropShadow = false;
     bool waiting = false;  // the wait cursor shows over it
     int shows = 0;
     int activations = 0;  // requests to bring the window forward

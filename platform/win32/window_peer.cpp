@@ -33,6 +33,8 @@ ATOM Win32WindowPeer::registerClass() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
+    // Frameless, the windows would not stand out from what lies beneath.
+    windowClass.style = CS_DROPSHADOW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -384,7 +386,6 @@ void Win32WindowPeer::startDrag() { SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPT
 
 void Win32WindowPeer::postDestroy() { PostMessageW(hwnd_, kDestroyMessage, 0, 0); }
 
-void Win32WindowPeer::installClassStyle() { layerClassStyle(hwnd_); }
 
 void Win32WindowPeer::showWaitCursor(bool on) {
     waiting_ = on;

@@ -54,7 +54,6 @@ public:
     void moveTo(Point origin) override;
     void startDrag() override;
     void postDestroy() override;
-    void installClassStyle() override;
     void showWaitCursor(bool on) override;
     void focus(Control& control) override;
     Control* focused() const override;

@@ -11,7 +11,9 @@
 namespace inkmoss {
 
 HeadlessBackend::HeadlessBackend(std::filesystem::path runDirectory, Size screenSize)
-    : screen(screenSize), runDirectory_(std::move(runDirectory)) {}
+    : runDirectory_(std::move(runDirectory)) {
+    screen = screenSize;
+}
 
 // Like a process that ends, the backend gives up what it claimed; a write
 // still under way is lost, as with a kill.

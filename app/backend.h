@@ -9,6 +9,7 @@
 
 #include "app/control.h"
 #include "app/crypto.h"
+#include "app/file_system.h"
 #include "app/types.h"
 
 namespace inkmoss {
@@ -16,27 +17,6 @@ namespace inkmoss {
 class Window;
 class WindowPeer;
 class Program;
-
-// What reading a whole file gave. Only a missing file may be made afresh: an
-// unreadable one holds something the program could not see.
-struct FileRead {
-    enum class State { Read, Missing, Unreadable };
-    State state = State::Missing;
-    std::string bytes;
-
-    bool ok() const { return state == State::Read; }
-};
-
-// A file open for writing. Each call reports whether it succeeded; a file
-// dropped without `close` is closed all the same.
-class OutputFile {
-public:
-    virtual ~OutputFile() = default;
-    virtual bool write(std::string_view bytes) = 0;
-    // Every byte written so far on the disk.
-    virtual bool flush() = 0;
-    virtual bool close() = 0;
-};
 
 // Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
@@ -55,7 +35,12 @@ inline constexpr int kAnswerNo = 7;
 // window are the form's pixels; places on the screen (its size, a window's
 // outer rectangle, the cursor) are the screen's own, which a display that
 // scales shows more of.
-class Backend {
+//
+// The core is single-threaded: every call belongs to the user-interface
+// thread, but for the file calls of FileSystem and `crypto()`, which a worker
+// may use. What a worker hands back comes through the message loop, to a
+// callback that runs only while its owner window lives.
+class Backend : public FileSystem {
 public:
     virtual ~Backend() = default;
 
@@ -74,18 +59,6 @@ public:
     virtual Text runDirectory() const = 0;
     // Makes the run directory current and starts the component system.
     virtual void prepareProcess() = 0;
-
-    // Files by full path with backslashes: the platform's plain calls, each
-    // of which may fail. The safe replace of files.h is built on them.
-    virtual FileRead readFile(const Text& path) = 0;
-    virtual bool fileExists(const Text& path) = 0;
-    // Creates the file, or empties it when it exists; null on failure.
-    virtual std::unique_ptr<OutputFile> createFile(const Text& path) = 0;
-    // Renames `from` over `to` in one step, the data on disk before it
-    // returns. A read-only `to` is refused.
-    virtual bool moveOver(const Text& from, const Text& to) = 0;
-    virtual bool removeFile(const Text& path) = 0;
-    virtual bool makeDirectory(const Text& path) = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within
@@ -130,12 +103,12 @@ public:
     // the machine: the first to claim it holds it until it ends.
     virtual bool claim(const Text& path) = 0;
 
-    // The cryptographic primitives. Thread-safe, as are the file calls a
-    // worker makes through `replaceFile`: a worker may use both.
+    // The cryptographic primitives. Thread-safe, as are the file calls: a
+    // worker may use both.
     virtual Crypto& crypto() = 0;
     // Runs `work` on a worker thread, then `done` on the user-interface
     // thread, through the message loop, unless the `owner` window has gone
-    // by then. `work` may use only the thread-safe services.
+    // by then. `work` may use only the thread-safe calls.
     virtual void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) = 0;
 
     // Posts the quit message: the message loop ends.

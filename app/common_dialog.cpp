@@ -77,16 +77,17 @@ unsigned fileDialogFlags(const DialogProperties& properties) {
 
 int showCommonDialog(Control& dialog) {
     DialogProperties& properties = dialog.dialog();
-    switch (std::clamp(properties.type, 0, 3)) {
-    case 0:
+    switch (static_cast<DialogType>(std::clamp(static_cast<int>(properties.type), 0, 3))) {
+    case DialogType::Open:
         return showFileDialog(dialog, properties, false);
-    case 1:
+    case DialogType::Save:
         return showFileDialog(dialog, properties, true);
-    case 2:
+    case DialogType::Font:
         return showFontDialog(dialog, properties);
-    default:
-        return 0;  // the program shows no help
+    case DialogType::Help:
+        break;
     }
+    return 0;  // the program shows no help
 }
 
 }  // namespace inkmoss

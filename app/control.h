@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 #include "app/types.h"
 
 namespace inkmoss {
@@ -115,8 +115,12 @@ struct Look {
 // The common dialog's properties. They outlive each showing: a confirmed
 // file dialog leaves its path in `fileName` for the next one to start from,
 // and a confirmed font dialog its choice for the next font dialog.
+// What the common dialog shows, numbered as the form stores it. A stored
+// number outside them counts as the nearest.
+enum class DialogType { Open = 0, Save = 1, Font = 2, Help = 3 };
+
 struct DialogProperties {
-    int type = 0;  // 0 open, 1 save, 2 font, 3 help
+    DialogType type = DialogType::Open;
     Text title;
     Text fileName;
     Text filter;  // description and pattern pairs, all separated by "|"

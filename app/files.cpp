@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/backend.h"
+#include "app/file_system.h"
 
 namespace inkmoss {
 
@@ -13,18 +13,18 @@ constexpr std::size_t kChunk = 1 << 20;
 
 Text temporaryFor(const Text& path) { return path + ".inkmoss-new"; }
 
-bool replaceFile(Backend& backend, const Text& path, std::string_view bytes) {
+bool replaceFile(FileSystem& files, const Text& path, std::string_view bytes) {
     if (path.empty()) return false;
     const Text temporary = temporaryFor(path);
-    auto file = backend.createFile(temporary);
+    auto file = files.createFile(temporary);
     if (!file) return false;
     bool complete = true;
     for (std::size_t at = 0; complete && at < bytes.size(); at += kChunk)
         complete = file->write(bytes.substr(at, std::min(kChunk, bytes.size() - at)));
     complete = complete && file->flush() && file->close();
     file.reset();
-    if (complete && backend.moveOver(temporary, path)) return true;
-    backend.removeFile(temporary);
+    if (complete && files.moveOver(temporary, path)) return true;
+    files.removeFile(temporary);
     return false;
 }
 

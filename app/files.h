@@ -5,7 +5,7 @@
 
 namespace inkmoss {
 
-class Backend;
+class FileSystem;
 
 // Where a replace keeps its new bytes until they are complete: one fixed name
 // beside the target, so a write cut short by a crash leaves at most one
@@ -15,6 +15,6 @@ Text temporaryFor(const Text& path);
 // Writes `bytes` to a temporary file beside `path`, checking every write,
 // flushes it and only then renames it over `path`. On any failure the old
 // file is untouched, the temporary file is removed and the result is false.
-bool replaceFile(Backend& backend, const Text& path, std::string_view bytes);
+bool replaceFile(FileSystem& files, const Text& path, std::string_view bytes);
 
 }  // namespace inkmoss

@@ -1,6 +1,6 @@
 #include "app/run_directory.h"
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace inkmoss {
 

@@ -4,7 +4,7 @@
 
 namespace inkmoss {
 
-// GB18030 bytes (app/gb18030.h): GBK's bytes for every character GBK has,
+// GB18030 bytes (text/gb18030.h): GBK's bytes for every character GBK has,
 // four-byte sequences for the rest of Unicode.
 using Text = std::string;
 

@@ -1,7 +1,6 @@
 #include "app/window.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -28,10 +27,20 @@ void Window::touch() const {
     if (!loaded()) program_.fatal(ui::fatal_not_loaded);
 }
 
+Control* Window::find(std::string_view name) const {
+    for (Control* control : controls_)
+        if (control->design().name == name) return control;
+    return nullptr;
+}
+
+Control& Window::control(std::string_view name) const {
+    if (Control* control = find(name)) return *control;
+    throw std::logic_error(std::string(design_.name) + " has no control " + std::string(name));
+}
+
 Control* Window::parentNamed(const char* name) const {
     if (!name) return nullptr;
-    for (Control* control : controls_)
-        if (std::strcmp(control->design().name, name) == 0) return control;
+    if (Control* control = find(name)) return control;
     throw std::logic_error(std::string(design_.name) + " has no control " + name + " before its children");
 }
 
@@ -39,7 +48,7 @@ void Window::create(std::unique_ptr<WindowPeer> peer) {
     peer_ = std::move(peer);
     marked_ = false;
     modalDepth_ = 0;
-    position_ = 1;
+    position_ = WindowPosition::Centred;
     back_ = design_.back;
     for (Control* control : controls_) {
         control->reset();
@@ -78,30 +87,30 @@ void Window::setBack(Colour colour) {
     program_.faceWritten(*this);
 }
 
-int Window::position() const {
+WindowPosition Window::position() const {
     touch();
     return position_;
 }
 
-void Window::setPosition(int value) {
+void Window::setPosition(WindowPosition position) {
     touch();
-    position_ = std::clamp(value, 0, 3);
+    position_ = static_cast<WindowPosition>(std::clamp(static_cast<int>(position), 0, 3));
     if (!peer_->isVisible()) return;
     switch (position_) {
-    case 0:
+    case WindowPosition::Normal:
         peer_->showNormal();
         break;
-    case 1: {
+    case WindowPosition::Centred: {
         if (peer_->isMinimised() || peer_->isMaximised()) peer_->restore();
         const Rect outer = peer_->outerRect();
         const Point origin = centredOrigin(program_.backend().screenSize(), {outer.width, outer.height});
         if (origin != Point{outer.left, outer.top}) peer_->moveTo(origin);
         break;
     }
-    case 2:
+    case WindowPosition::Minimised:
         peer_->minimise();
         break;
-    default:
+    case WindowPosition::Maximised:
         peer_->maximise();
         break;
     }

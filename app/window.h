@@ -41,8 +41,6 @@ public:
     virtual void startDrag() = 0;
     // Asks the message loop to call Program::finishDestroy a moment later.
     virtual void postDestroy() = 0;
-    // Makes every window of the program's class cast a drop shadow.
-    virtual void installClassStyle() = 0;
     // The wait cursor over the window until switched off, while work the
     // window waits for runs on a worker and the messages go on.
     virtual void showWaitCursor(bool on) = 0;
@@ -66,6 +64,13 @@ public:
     // when cancelled.
     virtual std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) = 0;
 };
+
+// Where a window stands, numbered as the form stores it. A stored number
+// outside them counts as the nearest.
+enum class WindowPosition { Normal = 0, Centred = 1, Minimised = 2, Maximised = 3 };
+
+// What the user did to a window's notification-area icon.
+enum class TrayEvent { Click = 1, DoubleClick = 2, Menu = 3 };
 
 struct WindowDesign {
     const char* name;  // UTF-8, for diagnostics and tests
@@ -105,8 +110,8 @@ public:
     // The colour of the window's face.
     Colour back() const;
     void setBack(Colour colour);
-    int position() const;
-    void setPosition(int value);
+    WindowPosition position() const;
+    void setPosition(WindowPosition position);
     void startDrag();
     void showNotice(std::string_view text);
     // The control the user types into or presses with the keyboard.
@@ -134,12 +139,16 @@ public:
     void showWaiting(bool on);
 
     std::span<Control* const> controls() const { return controls_; }
+    // The control the form names so: how a skin reaches the window it
+    // recolours without knowing its class. A name the form lacks is a fault
+    // of the program, not of the user.
+    Control& control(std::string_view name) const;
     WindowPeer* peer() const { return peer_.get(); }
 
     // Events the platform raises on the window itself.
     virtual void onCreated() {}
     virtual void onFacePressed() {}
-    virtual void onTray(int /*kind*/) {}
+    virtual void onTray(TrayEvent /*event*/) {}
     // The window became the active window of the desktop, or stopped being it.
     virtual void onActivated(bool /*active*/) {}
     // Asked before Esc closes the window; false keeps it.
@@ -177,6 +186,7 @@ private:
     friend class Program;
     // A parent comes before its children in the layout; null for no name.
     Control* parentNamed(const char* name) const;
+    Control* find(std::string_view name) const;
     void create(std::unique_ptr<WindowPeer> peer);
     void teardown();
 
@@ -185,7 +195,7 @@ private:
     std::vector<Control*> controls_;
     std::unique_ptr<WindowPeer> peer_;
     bool marked_ = false;
-    int position_ = 1;
+    WindowPosition position_ = WindowPosition::Centred;
     Colour back_ = 0xFF8800;
     Control* noticeButton_ = nullptr;
     Control* noticeTimer_ = nullptr;

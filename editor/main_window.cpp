@@ -160,13 +160,13 @@ void MainWindow::showLock() { program().load(siblings_.lock); }
 
 void MainWindow::onFacePressed() { startDrag(); }
 
-void MainWindow::onTray(int kind) {
-    if (kind == 2 && !vault_.unlocked()) {
+void MainWindow::onTray(TrayEvent event) {
+    if (event == TrayEvent::DoubleClick && !vault_.unlocked()) {
         showLock();
-    } else if (kind == 2) {
-        setPosition(0);
+    } else if (event == TrayEvent::DoubleClick) {
+        setPosition(WindowPosition::Normal);
         setVisible(true);
-    } else if (kind == 3 && !busy()) {
+    } else if (event == TrayEvent::Menu && !busy()) {
         std::vector<std::string_view> texts;
         for (const MenuItem& item : 托盘()) texts.push_back(item.text);
         const int chosen = peer()->popUpMenu(texts, program().backend().cursorPosition());
@@ -197,7 +197,7 @@ bool MainWindow::onShortcut(char letter) {
 
 void MainWindow::minimise() {
     keepDraft();
-    setPosition(2);
+    setPosition(WindowPosition::Minimised);
 }
 
 void MainWindow::openAbout() { program().load(siblings_.about); }
@@ -217,7 +217,7 @@ void MainWindow::exitProgram() {
 
 void MainWindow::showCentred() {
     if (vault_.unlocked())
-        setPosition(1);
+        setPosition(WindowPosition::Centred);
     else
         showLock();
 }
@@ -228,7 +228,7 @@ void MainWindow::saveTxt() { saveAs(".TXT", ui::saved_txt); }
 
 void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice) {
     DialogProperties& dialog = 通用对话框1.dialog();
-    dialog.type = 1;
+    dialog.type = DialogType::Save;
     dialog.filter = ui::note_filter;
     dialog.initialFilter = 0;
     if (showCommonDialog(通用对话框1) != 1) {
@@ -261,7 +261,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
 
 void MainWindow::openNote() {
     DialogProperties& dialog = 通用对话框1.dialog();
-    dialog.type = 0;
+    dialog.type = DialogType::Open;
     dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
@@ -320,7 +320,7 @@ void MainWindow::clearNote() {
 
 void MainWindow::chooseFont() {
     DialogProperties& dialog = 通用对话框1.dialog();
-    dialog.type = 2;
+    dialog.type = DialogType::Font;
     if (showCommonDialog(通用对话框1) == 1) {
         // One write per member, each changing the record the last one left;
         // the text area gets the font they make when the command ends.

@@ -23,33 +23,33 @@ public:
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
-    Control 透明标签5;
-    Control 透明标签3;
-    Control 透明标签2;
-    Control 透明标签1;
-    Control 时钟1;
-    Control 时钟2;
-    Control 时钟3;
-    Control 时钟4;
-    Control 超级按钮_关闭9;
-    Control 超级按钮_关闭7;
-    Control 超级按钮_关闭4;
-    Control 超文本浏览框1;
-    Control 超级按钮_关闭8;
-    Control 超级按钮_关闭6;
-    Control 编辑框1;
-    Control 超级按钮_关闭5;
-    Control 编辑框2;
-    Control 通用对话框1;
-    Control 超级按钮_关闭3;
-    Control 超级按钮_关闭2;
-    Control 透明标签4;
-    Control 超级按钮_关闭1;
-    Control 超级按钮_关闭;
+    Control 透明标签5;  // the version, bottom left
+    Control 透明标签3;  // the banner
+    Control 透明标签2;  // "关于软件": opens the about window
+    Control 透明标签1;  // "推广": opens the promotion page
+    Control 时钟1;  // hides the notice
+    Control 时钟2;  // keeps the draft once the typing pauses
+    Control 时钟3;  // keeps the draft while the typing goes on
+    Control 时钟4;  // looks for a user gone idle, to lock
+    Control 超级按钮_关闭9;  // the notice
+    Control 超级按钮_关闭7;  // "A": opens the skin window
+    Control 超级按钮_关闭4;  // "T": the note's font and text colour
+    Control 超文本浏览框1;  // the hidden web view that plays the radio
+    Control 超级按钮_关闭8;  // the music switch
+    Control 超级按钮_关闭6;  // "≡": saves as .RJB
+    Control 编辑框1;  // the note
+    Control 超级按钮_关闭5;  // "≡Txt": saves as .TXT
+    Control 编辑框2;  // hidden: the path of the document being opened
+    Control 通用对话框1;  // the open, save and font dialogs
+    Control 超级按钮_关闭3;  // "-": clears the note
+    Control 超级按钮_关闭2;  // "+": opens a document
+    Control 透明标签4;  // the title line
+    Control 超级按钮_关闭1;  // "-": minimises
+    Control 超级按钮_关闭;  // "×": minimises too
 
     void onCreated() override;
     void onFacePressed() override;
-    void onTray(int kind) override;
+    void onTray(TrayEvent event) override;
     bool mayClose() override;
     bool onShortcut(char letter) override;
     void onSessionEnding() override;

@@ -5,8 +5,8 @@
 #include "app/backend.h"
 #include "app/control.h"
 #include "app/files.h"
-#include "app/gb18030.h"
-#include "app/unicode.h"
+#include "text/gb18030.h"
+#include "text/unicode.h"
 #include "vault/vault.h"
 
 namespace inkmoss {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace {
 

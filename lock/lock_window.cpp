@@ -6,6 +6,7 @@
 #include "app/backend.h"
 #include "app/looks.h"
 #include "app/program.h"
+#include "app/ui_texts.h"
 #include "lock/account_settings.h"
 #include "lock/profile.h"
 #include "update/version_notice.h"
@@ -82,8 +83,6 @@ LockWindow::LockWindow(Program& program, Window& next, Vault& vault)
 }
 
 void LockWindow::onCreated() {
-    peer()->installClassStyle();
-
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
     编辑框1.setText(readSetting(backend, runDirectory, kNameFile));
@@ -96,7 +95,27 @@ void LockWindow::onCreated() {
     // What the user types first: a new password, or the one that unlocks.
     // An empty name is optional and one Shift+Tab away.
     setFocus(编辑框3.visible() ? 编辑框3 : 编辑框2);
-    announceNewVersion(*this);
+    // A late answer finds the user at the window, perhaps typing the
+    // password: a box would catch the Enter meant for unlocking, so the link
+    // alone tells of the new version.
+    const auto news = lookUpVersionNews(backend, *this, [this](const VersionNews& late) {
+        if (keepNews(late)) showDownloadLink();
+    });
+    if (!news || !keepNews(*news)) return;
+    backend.messageBox(ui::new_version, ui::info_caption, kBoxOk | kBoxIconExclamation | kBoxTaskModal);
+    showDownloadLink();
+}
+
+bool LockWindow::keepNews(const VersionNews& news) {
+    透明标签11.setText(news.version);
+    透明标签9.setText(news.address);
+    return news.differsFrom(标签1.text());
+}
+
+void LockWindow::showDownloadLink() {
+    超级链接框2.setAddress(透明标签9.text());
+    超级链接框2.setText(Text(ui::download_prefix) + 透明标签11.text() + Text(ui::download_suffix));
+    超级链接框2.setVisible(true);
 }
 
 void LockWindow::onFacePressed() { startDrag(); }

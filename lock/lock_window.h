@@ -7,6 +7,8 @@
 
 namespace inkmoss {
 
+struct VersionNews;
+
 // The window the program starts with: name, password, first-run
 // registration, the unlock attempt and the progress that hands over to the
 // main window.
@@ -16,34 +18,34 @@ public:
     // the password opens.
     LockWindow(Program& program, Window& next, Vault& vault);
 
-    Control 超级链接框2;
-    Control 透明标签11;
-    Control 透明标签9;
-    Control 标签1;
-    Control 超级按钮2;
-    Control 编辑框3;
-    Control 图片框3;
-    Control 透明标签8;
-    Control 编辑框2;
-    Control 图片框1;
-    Control 透明标签7;
-    Control 时钟3;
-    Control 超级按钮_关闭9;
-    Control 外形框3;
-    Control 透明标签6;
-    Control 时钟2;
-    Control 时钟1;
-    Control 外形框2;
-    Control 外形框1;
-    Control 透明标签5;
-    Control 超级按钮1;
-    Control 编辑框1;
-    Control 图片框2;
-    Control 透明标签4;
-    Control 超级按钮_关闭;
-    Control 透明标签3;
-    Control 透明标签2;
-    Control 透明标签1;
+    Control 超级链接框2;  // the download link, shown when a newer version is known
+    Control 透明标签11;  // hidden: the newest version looked up
+    Control 透明标签9;  // hidden: its download address
+    Control 标签1;  // hidden: this version; its event is the unlock Enter runs
+    Control 超级按钮2;  // "确定": registers the new password
+    Control 编辑框3;  // the new password, on the first run
+    Control 图片框3;  // the white backing of 编辑框3
+    Control 透明标签8;  // "注册密码"
+    Control 编辑框2;  // the password that unlocks
+    Control 图片框1;  // the white backing of 编辑框2
+    Control 透明标签7;  // "我的密码是："
+    Control 时钟3;  // hides the notice
+    Control 超级按钮_关闭9;  // the notice
+    Control 外形框3;  // the unlock progress bar
+    Control 透明标签6;  // the unlock progress in percent
+    Control 时钟2;  // hands over to the main window
+    Control 时钟1;  // steps the progress bar
+    Control 外形框2;  // unused: a bar of no width
+    Control 外形框1;  // the frame of the progress bar
+    Control 透明标签5;  // "我的名字叫："
+    Control 超级按钮1;  // "开启Inkmoss": unlocks
+    Control 编辑框1;  // the name
+    Control 图片框2;  // the white backing of 编辑框1
+    Control 透明标签4;  // the title line
+    Control 超级按钮_关闭;  // "×": ends the program
+    Control 透明标签3;  // the motto
+    Control 透明标签2;  // ".Rjb" beside the banner
+    Control 透明标签1;  // the banner
 
     void onCreated() override;
     void onFacePressed() override;
@@ -60,6 +62,10 @@ private:
     // that could start a second attempt.
     void waitForKey(bool waiting);
     void close();
+    // The news of the version lookups, kept in the hidden labels; whether it
+    // tells of another version.
+    bool keepNews(const VersionNews& news);
+    void showDownloadLink();
     // The unlock progress and the hand-over.
     void step();
     void handOver();

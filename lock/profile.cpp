@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace inkmoss {
 namespace {

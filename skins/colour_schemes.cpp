@@ -4,8 +4,6 @@ namespace inkmoss::schemes {
 
 namespace {
 
-using M = MainWindow;
-
 constexpr Target kFace = nullptr;
 
 constexpr Slot kBack = &Look::back;
@@ -15,8 +13,8 @@ constexpr Slot kText = &Look::text;
 constexpr Slot kFocusText = &Look::focusText;
 
 // The tool column in the order of the buttons' numbers, not of their places.
-const std::vector<Target> kTools{&M::超级按钮_关闭2, &M::超级按钮_关闭3, &M::超级按钮_关闭4, &M::超级按钮_关闭5,
-                                 &M::超级按钮_关闭6, &M::超级按钮_关闭7, &M::超级按钮_关闭8};
+const std::vector<Target> kTools{"超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭4", "超级按钮_关闭5",
+                                 "超级按钮_关闭6", "超级按钮_关闭7", "超级按钮_关闭8"};
 
 const std::vector<Target> kToolsButTheFirst(kTools.begin() + 1, kTools.end());
 
@@ -25,11 +23,11 @@ const std::vector<Target> kToolsButTheFirst(kTools.begin() + 1, kTools.end());
 // 27 writes.
 const Scheme& 默认蓝() {
     static const Scheme scheme{
-        {{&M::编辑框1}, {{kBack, 0xC06000}}},
+        {{"编辑框1"}, {{kBack, 0xC06000}}},
         {{kFace}, {{kBack, 0xFF8800}}},
         {kTools, {{kBack, 0xC06000}, {kHotBack, 0xFF8800}, {kFocusBack, 0xFF8800}}},
-        {{&M::超级按钮_关闭}, {{kBack, 0xFF8800}, {kFocusBack, 0xFF8800}}},
-        {{&M::超级按钮_关闭1}, {{kBack, 0xFF8800}, {kFocusBack, 0xFF8800}}},
+        {{"超级按钮_关闭"}, {{kBack, 0xFF8800}, {kFocusBack, 0xFF8800}}},
+        {{"超级按钮_关闭1"}, {{kBack, 0xFF8800}, {kFocusBack, 0xFF8800}}},
     };
     return scheme;
 }
@@ -37,14 +35,14 @@ const Scheme& 默认蓝() {
 // 38 writes.
 const Scheme& 炫酷黑() {
     static const Scheme scheme{
-        {{&M::编辑框1}, {{kBack, 0x000000}}},
+        {{"编辑框1"}, {{kBack, 0x000000}}},
         {{kFace}, {{kBack, 0x606060}}},
         {kTools, {{kBack, 0x000000}, {kHotBack, 0x606060}, {kFocusBack, 0x606060}}},
-        {{&M::超级按钮_关闭}, {{kBack, 0x606060}, {kFocusBack, 0x606060}}},
-        {{&M::超级按钮_关闭1}, {{kBack, 0x606060}, {kFocusBack, 0x606060}}},
+        {{"超级按钮_关闭"}, {{kBack, 0x606060}, {kFocusBack, 0x606060}}},
+        {{"超级按钮_关闭1"}, {{kBack, 0x606060}, {kFocusBack, 0x606060}}},
         {kTools, {{kFocusText, 0x000000}}},
-        {{&M::超级按钮_关闭1}, {{kText, 0x000000}, {kFocusText, 0x000000}}},
-        {{&M::超级按钮_关闭}, {{kText, 0x000000}, {kFocusText, 0x000000}}},
+        {{"超级按钮_关闭1"}, {{kText, 0x000000}, {kFocusText, 0x000000}}},
+        {{"超级按钮_关闭"}, {{kText, 0x000000}, {kFocusText, 0x000000}}},
     };
     return scheme;
 }
@@ -53,16 +51,16 @@ const Scheme& 炫酷黑() {
 // the later colour.
 const Scheme& 护眼绿() {
     static const Scheme scheme{
-        {{&M::编辑框1}, {{kBack, 0x008000}}},
+        {{"编辑框1"}, {{kBack, 0x008000}}},
         {{kFace}, {{kBack, 0x00FF00}}},
         {kTools, {{kBack, 0x008000}, {kHotBack, 0x00FF00}, {kFocusBack, 0x00FF00}}},
-        {{&M::超级按钮_关闭}, {{kBack, 0x00FF00}, {kFocusBack, 0x00FF00}}},
-        {{&M::超级按钮_关闭1}, {{kBack, 0x00FF00}, {kFocusBack, 0x00FF00}}},
-        {{&M::超级按钮_关闭2}, {{kFocusText, 0x00FF00}}},
+        {{"超级按钮_关闭"}, {{kBack, 0x00FF00}, {kFocusBack, 0x00FF00}}},
+        {{"超级按钮_关闭1"}, {{kBack, 0x00FF00}, {kFocusBack, 0x00FF00}}},
+        {{"超级按钮_关闭2"}, {{kFocusText, 0x00FF00}}},
         {kToolsButTheFirst, {{kFocusText, 0x008000}}},
-        {{&M::超级按钮_关闭1}, {{kText, 0x008000}, {kFocusText, 0x008000}}},
-        {{&M::超级按钮_关闭}, {{kText, 0x008000}, {kFocusText, 0x008000}}},
-        {{&M::超级按钮_关闭2}, {{kFocusText, 0x606060}}},
+        {{"超级按钮_关闭1"}, {{kText, 0x008000}, {kFocusText, 0x008000}}},
+        {{"超级按钮_关闭"}, {{kText, 0x008000}, {kFocusText, 0x008000}}},
+        {{"超级按钮_关闭2"}, {{kFocusText, 0x606060}}},
     };
     return scheme;
 }
@@ -75,16 +73,16 @@ std::vector<Write> writesOf(const Scheme& scheme) {
     return writes;
 }
 
-void apply(const Scheme& scheme, MainWindow& main) {
+void apply(const Scheme& scheme, Window& window) {
     // Closed by Esc while the skin window stayed open: a colour click is no
     // reason to end the program.
-    if (!main.loaded()) return;
+    if (!window.loaded()) return;
     for (const Write& write : writesOf(scheme)) {
         if (write.target == kFace) {
-            main.setBack(write.colour);
+            window.setBack(write.colour);
             continue;
         }
-        Control& control = main.*write.target;
+        Control& control = window.control(write.target);
         Look look = control.look();
         look.*write.slot = write.colour;
         control.setLook(look);

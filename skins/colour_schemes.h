@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "editor/main_window.h"
+#include "app/window.h"
 
 namespace inkmoss::schemes {
 
-// What a scheme writes to: a control of the main window, or with no control
-// the main window's own face.
-using Target = Control MainWindow::*;
+// What a scheme writes to: the form's name of a control of the window it
+// recolours, or with no name the window's own face.
+using Target = const char*;
 
 // Which of a control's colours a write changes.
 using Slot = Colour Look::*;
@@ -39,8 +39,8 @@ struct Write {
 };
 std::vector<Write> writesOf(const Scheme& scheme);
 
-// Writes the scheme's colours into the main window, each showing at once.
-// A main window that is gone takes no colours; the caller goes on.
-void apply(const Scheme& scheme, MainWindow& main);
+// Writes the scheme's colours into the window, each showing at once. A
+// window that is gone takes no colours; the caller goes on.
+void apply(const Scheme& scheme, Window& window);
 
 }  // namespace inkmoss::schemes

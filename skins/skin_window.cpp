@@ -54,7 +54,7 @@ std::span<const Row<SkinWindow>> SkinWindow::layout() {
     return rows;
 }
 
-SkinWindow::SkinWindow(Program& program, MainWindow& main) : Window(program, kDesign), main_(main) {
+SkinWindow::SkinWindow(Program& program, Window& target) : Window(program, kDesign), target_(target) {
     build(*this, layout());
 }
 
@@ -62,10 +62,10 @@ void SkinWindow::onFacePressed() { startDrag(); }
 
 void SkinWindow::close() { program().destroy(*this); }
 
-void SkinWindow::applyBlue() { schemes::apply(schemes::默认蓝(), main_); }
+void SkinWindow::applyBlue() { schemes::apply(schemes::默认蓝(), target_); }
 
-void SkinWindow::applyBlack() { schemes::apply(schemes::炫酷黑(), main_); }
+void SkinWindow::applyBlack() { schemes::apply(schemes::炫酷黑(), target_); }
 
-void SkinWindow::applyGreen() { schemes::apply(schemes::护眼绿(), main_); }
+void SkinWindow::applyGreen() { schemes::apply(schemes::护眼绿(), target_); }
 
 }  // namespace inkmoss

@@ -6,29 +6,27 @@
 
 namespace inkmoss {
 
-class MainWindow;
-
 // One framed row per colour scheme; its "换上" recolours the main window and
 // the skin window stays open.
 class SkinWindow : public Window {
 public:
-    // `main` is the window the schemes recolour.
-    SkinWindow(Program& program, MainWindow& main);
+    // `target` is the window the schemes recolour.
+    SkinWindow(Program& program, Window& target);
 
-    Control 透明标签;
-    Control 超级按钮_关闭;
-    Control 外形框1;
-    Control 图片框1;
-    Control 标签1;
-    Control 超级按钮1;
-    Control 外形框2;
-    Control 图片框2;
-    Control 标签2;
-    Control 超级按钮2;
-    Control 外形框3;
-    Control 图片框3;
-    Control 标签3;
-    Control 超级按钮3;
+    Control 透明标签;  // the title line
+    Control 超级按钮_关闭;  // "×": closes the window
+    Control 外形框1;  // the frame of the 默认蓝 row
+    Control 图片框1;  // its face
+    Control 标签1;  // "默认蓝"
+    Control 超级按钮1;  // its "换上"
+    Control 外形框2;  // the frame of the 炫酷黑 row
+    Control 图片框2;  // its face
+    Control 标签2;  // "炫酷黑"
+    Control 超级按钮2;  // its "换上"
+    Control 外形框3;  // the frame of the 护眼绿 row
+    Control 图片框3;  // its face
+    Control 标签3;  // "护眼绿"
+    Control 超级按钮3;  // its "换上"
 
     void onFacePressed() override;
 
@@ -40,7 +38,7 @@ private:
     void applyBlack();
     void applyGreen();
 
-    MainWindow& main_;
+    Window& target_;
 };
 
 }  // namespace inkmoss

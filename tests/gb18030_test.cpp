@@ -1,4 +1,4 @@
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,6 @@ TEST_F(LockWindowTest, FirstRunRegistersCreatesTheFolderAndUnlocks) {
     auto& w = lock();
     const auto& peer = backend->peerOf(w);
     EXPECT_TRUE(peer.shown);
-    EXPECT_TRUE(peer.dropShadow);
     EXPECT_EQ(peer.place, (Rect{(1280 - 502) / 2, (800 - 319) / 2, 502, 319}));
     EXPECT_TRUE(allVisible(registrationRow(), true));
     EXPECT_TRUE(w.编辑框1.enabled());

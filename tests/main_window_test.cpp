@@ -13,31 +13,31 @@ protected:
 TEST_F(MainWindowTest, TrayEventsByKind) {
     peer().minimised = true;
     peer().place.left = 5;
-    main().onTray(1);
+    main().onTray(TrayEvent::Click);
     EXPECT_TRUE(peer().minimised) << "a single click does nothing";
-    main().onTray(2);
+    main().onTray(TrayEvent::DoubleClick);
     EXPECT_FALSE(peer().minimised);
     EXPECT_EQ(peer().place.left, 5) << "a double-click brings it back where it was";
 
     backend->cursor = {900, 700};
-    main().onTray(3);
+    main().onTray(TrayEvent::Menu);
     ASSERT_EQ(peer().menus.size(), 1u);
     EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show)}));
     EXPECT_EQ(peer().menus[0].at, (Point{900, 700}));
 
     peer().minimised = true;
     backend->menuChoice = 2;  // 显示窗口
-    main().onTray(3);
+    main().onTray(TrayEvent::Menu);
     EXPECT_FALSE(peer().minimised);
     EXPECT_EQ(peer().place.left, (1280 - 750) / 2);
 
     backend->menuChoice = 0;  // 关于
-    main().onTray(3);
+    main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(about().loaded());
 
     backend->menuChoice = 1;  // 退出
     try {
-        main().onTray(3);
+        main().onTray(TrayEvent::Menu);
         FAIL() << "退出 must end the program";
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.exitCode, 0);
@@ -69,8 +69,8 @@ TEST_F(MainWindowTest, PositionRule) {
         peer().maximised = c.maximised;
         peer().place.left = 7;
         peer().place.top = 9;
-        main().setPosition(c.value);
-        EXPECT_EQ(main().position(), c.stored) << c.what;
+        main().setPosition(static_cast<WindowPosition>(c.value));
+        EXPECT_EQ(main().position(), static_cast<WindowPosition>(c.stored)) << c.what;
         EXPECT_EQ(peer().minimised, c.minimisedAfter) << c.what;
         EXPECT_EQ(peer().maximised, c.maximisedAfter) << c.what;
         EXPECT_EQ((Point{peer().place.left, peer().place.top}), c.originAfter) << c.what;

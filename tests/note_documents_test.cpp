@@ -140,11 +140,11 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
 
 TEST_F(NoteTest, TheDialogTypeIsClampedAndHelpShowsNothing) {
     Control& dialog = main().通用对话框1;
-    dialog.dialog().type = -3;
+    dialog.dialog().type = static_cast<DialogType>(-3);
     EXPECT_EQ(showCommonDialog(dialog), 0);
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
     EXPECT_FALSE(backend->fileDialogs[0].save) << "below 0 is the open dialog";
-    dialog.dialog().type = 9;
+    dialog.dialog().type = static_cast<DialogType>(9);
     EXPECT_EQ(showCommonDialog(dialog), 0);
     EXPECT_EQ(backend->fileDialogs.size(), 1u);
     EXPECT_TRUE(backend->fontDialogs.empty());
@@ -303,7 +303,7 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
     backend->whileModal = [&] {
         backend->pressEscape(main());
         backend->menuChoice = 1;
-        main().onTray(3);
+        main().onTray(TrayEvent::Menu);
     };
     backend->answers = {kAnswerNo};
     backend->pressEscape(main());
@@ -315,21 +315,21 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
     // 退出 asks too; No keeps the program.
     backend->menuChoice = 1;
     backend->answers = {kAnswerNo};
-    main().onTray(3);
+    main().onTray(TrayEvent::Menu);
     EXPECT_EQ(backend->boxes.size(), 2u);
     EXPECT_EQ(backend->boxes[1].text, ui::unsaved_question);
     EXPECT_TRUE(main().loaded());
 
     backend->menuChoice = 1;
     backend->answers = {kAnswerYes};
-    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
 }
 
 TEST_F(NoteTest, ExitAfterASaveAsksNothing) {
     backend->type(text(), "saved");
     saveRjb(path("saved"));
     backend->menuChoice = 1;
-    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
     EXPECT_TRUE(backend->boxes.empty());
 }
 

@@ -49,12 +49,12 @@ TEST_F(RelockTest, WhileLockedTheTrayShowsTheLockWindowAndNeverTheNote) {
     main().onAway();
     backend->pressEscape(lock());
     ASSERT_FALSE(lock().loaded());
-    main().onTray(2);
+    main().onTray(TrayEvent::DoubleClick);
     EXPECT_TRUE(lock().loaded()) << "a double click on the icon";
     EXPECT_FALSE(peer().shown);
     backend->pressEscape(lock());
     backend->menuChoice = 2;  // 显示窗口
-    main().onTray(3);
+    main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(lock().loaded());
     EXPECT_FALSE(peer().shown);
 }
@@ -88,7 +88,7 @@ TEST_F(RelockTest, ExitFromTheTrayWhileLockedAsksNothingAndKeepsTheDraft) {
     backend->type(note(), "unsaved");
     main().onAway();
     backend->menuChoice = 1;  // 退出
-    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
     EXPECT_TRUE(backend->boxes.empty()) << "nobody may answer for the note while it is locked";
     EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), "unsaved");
 }

@@ -189,7 +189,7 @@ TEST_F(SkinWindowTest, SchemesWriteInTheirOrderAndRedrawEachControlOnce) {
     for (const OrderCase& c : cases) {
         std::vector<std::string> order;
         for (const schemes::Write& write : schemes::writesOf(c.scheme))
-            order.push_back(write.target ? (main().*write.target).design().name : main().design().name);
+            order.push_back(write.target ? write.target : main().design().name);
         EXPECT_EQ(order, c.order);
 
         // The screen gets each control's last colours once, when the click

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace inkmoss {
 namespace {

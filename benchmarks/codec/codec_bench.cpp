@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace {
 

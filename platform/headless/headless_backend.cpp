@@ -11,7 +11,9 @@
 namespace inkmoss {
 
 HeadlessBackend::HeadlessBackend(std::filesystem::path runDirectory, Size screenSize)
-    : screen(screenSize), runDirectory_(std::move(runDirectory)) {}
+    : runDirectory_(std::move(runDirectory)) {
+    screen = screenSize;
+}
 
 // Like a process that ends, the backend gives up what it claimed; a write
 // still under way is lost, as with a kill.
@@ -50,10 +52,8 @@ std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpR
     // The caller's thread waits; no message is handled meanwhile.
     now_ += std::min(settledAfterMs, graceMs);
     if (settledAfterMs <= graceMs) return replies;
-    auto alive = std::weak_ptr<bool>(peerOf(owner).alive_);
-    due_.emplace(called + settledAfterMs, [alive, late = std::move(late), replies = std::move(replies)] {
-        if (auto stillThere = alive.lock(); stillThere && *stillThere) late(replies);
-    });
+    postFor(ownerOf(owner), [late = std::move(late), replies = std::move(replies)] { late(replies); },
+            called + settledAfterMs);
     return std::nullopt;
 }
 
@@ -83,11 +83,9 @@ void HeadlessBackend::showWaitCursor(bool on) {
 
 void HeadlessBackend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
     ++backgroundWork;
-    post([this, work = std::move(work), owner = std::weak_ptr<bool>(peerOf(owner).alive_), done = std::move(done)] {
+    post([this, work = std::move(work), owner = ownerOf(owner), done = std::move(done)] {
         work();
-        post([owner, done] {
-            if (auto stillThere = owner.lock(); stillThere && *stillThere) done();
-        });
+        postFor(owner, done);
     });
 }
 
@@ -234,6 +232,18 @@ void HeadlessBackend::activate(HeadlessWindowPeer* peer) {
     }
 }
 
+HeadlessBackend::Owner HeadlessBackend::ownerOf(const Window& window) const { return peerOf(window).alive_; }
+
+void HeadlessBackend::postFor(Owner owner, std::function<void()> callback, std::optional<std::int64_t> at) {
+    auto checked = [owner = std::move(owner), callback = std::move(callback)] {
+        if (!owner.expired()) callback();
+    };
+    if (at)
+        due_.emplace(*at, std::move(checked));
+    else
+        post(std::move(checked));
+}
+
 HeadlessWindowPeer& HeadlessBackend::peerOf(const Window& window) const {
     for (HeadlessWindowPeer* peer : windows_)
         if (&peer->window == &window) return *peer;
@@ -251,10 +261,7 @@ HeadlessWindowPeer::HeadlessWindowPeer(HeadlessBackend& backend, Window& window,
     backend_.windows_.push_back(this);
 }
 
-HeadlessWindowPeer::~HeadlessWindowPeer() {
-    *alive_ = false;
-    backend_.forget(this);
-}
+HeadlessWindowPeer::~HeadlessWindowPeer() { backend_.forget(this); }
 
 std::unique_ptr<ControlPeer> HeadlessWindowPeer::createControl(Control& control) {
     return std::make_unique<HeadlessControlPeer>(backend_, control);
@@ -304,9 +311,7 @@ void HeadlessWindowPeer::restore() {
 }
 
 void HeadlessWindowPeer::postDestroy() {
-    backend_.post([alive = std::weak_ptr<bool>(alive_), &window = window] {
-        if (auto stillThere = alive.lock(); stillThere && *stillThere) window.program().finishDestroy(window);
-    });
+    backend_.postFor(alive_, [&window = window] { window.program().finishDestroy(window); });
 }
 
 

@@ -43,11 +43,94 @@ struct MessageBoxCall {
 class HeadlessWindowPeer;
 class HeadlessControlPeer;
 
-// The whole platform in memory: a virtual clock drives timers and posted
-// messages in order, dialogs and answers are scripted, and what the program
-// asked of the system is recorded for the tests. Files are real, below the
-// run directory, with backslashes taken as folder separators.
-class HeadlessBackend : public Backend {
+// What the user answers when the program asks, scripted ahead. What the
+// user does of their own accord is HeadlessBackend's to act out: type,
+// click, press.
+struct ScriptedUser {
+    // Message box answers, in order; OK when none is left.
+    std::deque<int> answers;
+    // The system's dialogs: the user's answers in order (none left, or an
+    // empty one, is a cancel). `whileModal` runs inside every dialog and box,
+    // as the user acting meanwhile.
+    std::deque<std::optional<Text>> fileAnswers;
+    // The filter shown when the user confirmed (1-based); the one the
+    // dialog started with when none is left.
+    std::deque<int> filterAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
+    std::deque<std::optional<Text>> passwordAnswers;
+    std::function<void()> whileModal;
+    // The item the user picks from the next pop-up menu, -1 for none.
+    int menuChoice = -1;
+    Point cursor;
+    // When the user last pressed a key or a button, on the clock.
+    std::int64_t lastInput = 0;
+};
+
+// What the world answers: the screen, the network, the web and the disk.
+struct ScriptedWorld {
+    Size screen;
+    Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
+    // The network: an answer for each request, "" for a failure. The caller
+    // of a lookup waits on the clock as long as it would on the real one.
+    std::function<HttpAnswer(const Backend::HttpRequest&)> http = [](const Backend::HttpRequest&) {
+        return HttpAnswer();
+    };
+    // The web: where a navigation to an address ends up, as the web view
+    // would then report it; nothing while it is still under way. By default
+    // every page arrives at once at the address asked for.
+    std::function<std::optional<Text>(const Text& address)> landing = [](const Text& address) {
+        return std::optional<Text>(address);
+    };
+    // The file call numbered so (from 1) fails, as a full disk or a locked
+    // file would make it; 0 for none.
+    int failFileCall = 0;
+    // Each background write takes this long on the clock and changes the
+    // files when it ends, so a test can hold one in flight.
+    int backgroundWriteMs = 0;
+    // The machine's named objects: what the programs running on it have
+    // claimed. Two programs a test runs at once share one set; a program
+    // that ends gives up its claims.
+    std::shared_ptr<std::set<Text>> claims = std::make_shared<std::set<Text>>();
+};
+
+// What the program asked of the system, recorded for the tests to read.
+struct Recorded {
+    bool prepared = false;
+    bool quitPosted = false;
+    std::vector<MessageBoxCall> boxes;
+    std::vector<Text> opened;
+    std::vector<Backend::HttpRequest> requests;
+    int lastGraceMs = 0;
+    int lastDeadlineMs = 0;
+    // Whether the wait cursor shows, and how often it was put up.
+    bool waitCursor = false;
+    int waitCursors = 0;
+    // How often work was handed to a worker, and how many background
+    // writes began.
+    int backgroundWork = 0;
+    int backgroundWrites = 0;
+    // What each of the system's dialogs was asked to show.
+    std::vector<FileDialogRequest> fileDialogs;
+    std::vector<FontDialogRequest> fontDialogs;
+    std::vector<Text> passwordPrompts;
+    // Every change the program made to a control, in order, and each write
+    // of a window's background (as a look change of the window's name).
+    struct Write {
+        std::string name;
+        Change what;
+        bool operator==(const Write&) const = default;
+    };
+    std::vector<Write> writes;
+    // Every file call counts.
+    int fileCalls = 0;
+};
+
+// The whole platform in memory, in three roles: the user (the calls that
+// act as one, and ScriptedUser's answers), the world (ScriptedWorld and a
+// virtual clock that drives timers and posted messages in order) and what
+// was Recorded. Files are real, below the run directory, with backslashes
+// taken as folder separators.
+class HeadlessBackend : public Backend, public ScriptedUser, public ScriptedWorld, public Recorded {
 public:
     explicit HeadlessBackend(std::filesystem::path runDirectory, Size screen = {1280, 800});
     ~HeadlessBackend() override;
@@ -83,12 +166,6 @@ public:
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
 
-    // The clock and the message loop.
-    std::int64_t now() const { return now_; }
-    void advance(int ms);
-    void runPending();
-    void post(std::function<void()> message) { posted_.push_back(std::move(message)); }
-
     // The user.
     void type(Control& edit, std::string_view text);
     // A click on a button, a left press on anything else.
@@ -108,87 +185,26 @@ public:
     // Space on the focused control: a colour button is clicked.
     void pressSpace(Window& window);
 
+    // The world's clock and the message loop.
+    std::int64_t now() const { return now_; }
+    void advance(int ms);
+    void runPending();
+    void post(std::function<void()> message) { posted_.push_back(std::move(message)); }
+    bool backgroundWriteRunning() const { return running_.has_value(); }
+
     // What the platform shows.
     HeadlessWindowPeer& peerOf(const Window& window) const;
     bool timerRunning(const Control& control) const;
 
-    Size screen;
-    Point cursor;
-    bool prepared = false;
-    bool quitPosted = false;
-    std::deque<int> answers;  // message box answers, in order; OK when empty
-    std::vector<MessageBoxCall> boxes;
-    std::vector<Text> opened;
-    // The network: an answer for each request, "" for a failure. The caller
-    // of a lookup waits on the clock as long as it would on the real one.
-    std::function<HttpAnswer(const HttpRequest&)> http = [](const HttpRequest&) { return HttpAnswer(); };
-    std::vector<HttpRequest> requests;
-    int lastGraceMs = 0;
-    int lastDeadlineMs = 0;
-    // Whether the wait cursor shows, and how often it was put up.
-    bool waitCursor = false;
-    int waitCursors = 0;
-    // When the user last pressed a key or a button, on the clock.
-    std::int64_t lastInput = 0;
-    // How often work was handed to a worker.
-    int backgroundWork = 0;
-    // The item the user picks from the next pop-up menu, -1 for none.
-    int menuChoice = -1;
-
-    // The system's dialogs: what each was asked to show, and the user's
-    // answers in order (none left, or an empty one, is a cancel). `whileModal`
-    // runs inside every dialog and box, as the user acting meanwhile.
-    std::vector<FileDialogRequest> fileDialogs;
-    std::deque<std::optional<Text>> fileAnswers;
-    // The filter shown when the user confirmed (1-based); the one the
-    // dialog started with when none is left.
-    std::deque<int> filterAnswers;
-    std::vector<FontDialogRequest> fontDialogs;
-    std::deque<std::optional<FontChoice>> fontAnswers;
-    std::vector<Text> passwordPrompts;
-    std::deque<std::optional<Text>> passwordAnswers;
-    std::function<void()> whileModal;
-
-    // The web: where a navigation to an address ends up, as the web view
-    // would then report it; nothing while it is still under way. By default
-    // every page arrives at once at the address asked for.
-    std::function<std::optional<Text>(const Text& address)> landing = [](const Text& address) {
-        return std::optional<Text>(address);
-    };
-
-    // Every change the program made to a control, in order, and each write
-    // of a window's background (as a look change of the window's name).
-    struct Write {
-        std::string name;
-        Change what;
-        bool operator==(const Write&) const = default;
-    };
-    std::vector<Write> writes;
-
-    Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
-
-    // Files: every call counts, and the call numbered `failFileCall` (from 1)
-    // fails, as a full disk or a locked file would make it.
-    int fileCalls = 0;
-    int failFileCall = 0;
     // A file call that fails; true when this one should.
     bool fileCallFails();
-
-    // Each background write takes this long on the clock and changes the
-    // files when it ends, so a test can hold one in flight. How many began.
-    int backgroundWriteMs = 0;
-    int backgroundWrites = 0;
-    bool backgroundWriteRunning() const { return running_.has_value(); }
-
-    // The machine's named objects: what the programs running on it have
-    // claimed. Two programs a test runs at once share one set; a program
-    // that ends gives up its claims.
-    std::shared_ptr<std::set<Text>> claims = std::make_shared<std::set<Text>>();
 
 private:
     friend class HeadlessWindowPeer;
     friend class HeadlessControlPeer;
 
+    // Lives as long as a window's peer.
+    using Owner = std::weak_ptr<const void>;
     struct Timer {
         int period;
         std::int64_t due;
@@ -197,11 +213,16 @@ private:
     struct BackgroundWrite {
         Text path;
         Text bytes;
-        std::weak_ptr<bool> owner;
+        Owner owner;
         std::function<void(bool)> written;
         Seal seal;
     };
 
+    Owner ownerOf(const Window& window) const;
+    // The one way back from a worker, as the real platform has it: the
+    // callback runs from the message loop, at `at` on the clock (at once:
+    // when the loop next comes round), only while `owner` lives.
+    void postFor(Owner owner, std::function<void()> callback, std::optional<std::int64_t> at = std::nullopt);
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
     void modal();
@@ -253,7 +274,6 @@ public:
     void moveTo(Point origin) override { place.left = origin.x, place.top = origin.y; }
     void startDrag() override { ++drags; }
     void postDestroy() override;
-    void installClassStyle() override { dropShadow = true; }
     void showWaitCursor(bool on) override { waiting = on; }
     void focus(Control& control) override { focusedControl = &control; }
     Control* focused() const override { return focusedControl; }
@@ -279,7 +299,6 @@ public:
     bool shown = false;
     bool minimised = false;
     bool maximised = false;
-    bool dropShadow = false;
     bool waiting = false;  // the wait cursor shows over it
     int shows = 0;
     int activations = 0;  // requests to bring the window forward
@@ -295,7 +314,7 @@ private:
     friend class HeadlessBackend;
 
     HeadlessBackend& backend_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>();
 };
 
 class HeadlessControlPeer : public ControlPeer {

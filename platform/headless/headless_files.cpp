@@ -81,7 +81,7 @@ bool HeadlessBackend::makeDirectory(const Text& path) {
 
 void HeadlessBackend::writeInBackground(const Text& path, const Control& edit, Window& owner,
                                         std::function<void(bool)> written, Seal seal) {
-    BackgroundWrite write{path, static_cast<const HeadlessControlPeer*>(edit.peer())->typed, peerOf(owner).alive_,
+    BackgroundWrite write{path, static_cast<const HeadlessControlPeer*>(edit.peer())->typed, ownerOf(owner),
                           std::move(written), std::move(seal)};
     if (running_)
         waiting_ = std::move(write);
@@ -103,9 +103,7 @@ void HeadlessBackend::endWrite() {
     ++writeGeneration_;
     std::optional<std::string> bytes = write.seal ? write.seal(write.bytes) : std::optional(write.bytes);
     const bool done = bytes && replaceFile(*this, write.path, *bytes);
-    post([owner = write.owner, written = std::move(write.written), done] {
-        if (auto stillThere = owner.lock(); stillThere && *stillThere) written(done);
-    });
+    postFor(write.owner, [written = std::move(write.written), done] { written(done); });
     if (waiting_) startWrite(std::move(*std::exchange(waiting_, std::nullopt)));
 }
 

@@ -9,7 +9,7 @@
 
 namespace inkmoss {
 
-BackgroundWriter::BackgroundWriter(Backend& files) : files_(files) {}
+BackgroundWriter::BackgroundWriter(FileSystem& files) : files_(files) {}
 
 BackgroundWriter::~BackgroundWriter() {
     {

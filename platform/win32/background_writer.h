@@ -31,7 +31,7 @@ public:
     };
 
     // The files are written through `files`' plain file calls.
-    explicit BackgroundWriter(Backend& files);
+    explicit BackgroundWriter(FileSystem& files);
     // Finishes what runs and waits.
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
@@ -52,7 +52,7 @@ private:
     // Keeps the larger of `text`'s memory and the spare's; under the lock.
     void keep(std::wstring text);
 
-    Backend& files_;
+    FileSystem& files_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> waiting_;

@@ -13,17 +13,6 @@ namespace {
 
 constexpr wchar_t kHoverSlot[] = L"Inkmoss.Hover";
 
-DWORD labelAlignment(Align align) {
-    switch (align) {
-    case Align::Centre:
-        return SS_CENTER;
-    case Align::Right:
-        return SS_RIGHT;
-    default:
-        return SS_LEFT;
-    }
-}
-
 DWORD editStyle(const Look& look) {
     const DWORD lines = look.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL : ES_AUTOHSCROLL;
     return WS_TABSTOP | lines | (look.password ? ES_PASSWORD : 0);
@@ -74,7 +63,7 @@ void Win32ControlPeer::createChild() {
     case Kind::Label:
         className = L"STATIC";
         // One line stands in the middle of the label's height.
-        style = SS_NOPREFIX | labelAlignment(control_.look().align) | (control_.look().wrap ? 0 : SS_CENTERIMAGE);
+        style = SS_NOPREFIX | alignment(control_.look().align) | (control_.look().wrap ? 0 : SS_CENTERIMAGE);
         break;
     case Kind::WebBrowser:
         // The container the web view settles in, and shows or hides with.

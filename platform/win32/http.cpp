@@ -124,11 +124,11 @@ std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadlin
 
 }  // namespace
 
-HttpBatch::HttpBatch(std::size_t size, Clock::time_point deadline, std::function<void()> settled)
+HttpBatch::HttpBatch(std::size_t size, Clock::time_point deadline, Settled settled)
     : deadline_(deadline), settled_(std::move(settled)), running_(size) {}
 
 std::shared_ptr<HttpBatch> HttpBatch::start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
-                                            std::function<void()> settled) {
+                                            Settled settled) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     // Shared with the workers, so one still running when the batch has
     // settled has somewhere to drop its late answer.
@@ -170,7 +170,8 @@ void HttpBatch::settle(std::unique_lock<std::mutex>& lock) {
     for (auto& result : running_) replies_->push_back(result ? std::move(*result) : std::string());
     lock.unlock();
     changed_.notify_all();
-    if (settled_) settled_();
+    // Written once, before the lock was let go: read without it from here on.
+    if (settled_) settled_(*replies_);
 }
 
 bool HttpBatch::waitFor(int ms) {

@@ -21,16 +21,18 @@ class HttpBatch {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `settled` is called once, from a thread of the batch, when it settles.
+    // `settled` is called once with the replies, from a thread of the
+    // batch, when it settles.
+    using Settled = std::function<void(const std::vector<std::string>& replies)>;
     static std::shared_ptr<HttpBatch> start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
-                                            std::function<void()> settled = {});
+                                            Settled settled = {});
 
     // Waits at most `ms`; whether the batch has settled by then.
     bool waitFor(int ms);
     // The results as they stood when the batch settled.
     std::vector<std::string> replies();
 
-    HttpBatch(std::size_t size, Clock::time_point deadline, std::function<void()> settled);
+    HttpBatch(std::size_t size, Clock::time_point deadline, Settled settled);
 
 private:
     void finish(std::size_t index, std::string body);
@@ -40,7 +42,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     const Clock::time_point deadline_;
-    std::function<void()> settled_;
+    Settled settled_;
     std::vector<std::optional<std::string>> running_;  // no value while its worker runs
     std::optional<std::vector<std::string>> replies_;  // once settled
 };

@@ -2,18 +2,6 @@
 
 namespace inkmoss {
 
-namespace {
-
-constexpr wchar_t kClassStyleSlot[] = L"Inkmoss.ClassStyle";
-constexpr DWORD kClassStyleBits = 0xF7120000;
-
-LRESULT CALLBACK classStyleProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    SetClassLongW(hwnd, GCL_STYLE, static_cast<LONG>(GetClassLongW(hwnd, GCL_STYLE) | kClassStyleBits));
-    return passOn(hwnd, kClassStyleSlot, message, wParam, lParam);
-}
-
-}  // namespace
-
 void putInFront(HWND hwnd, WNDPROC procedure, const wchar_t* slot) {
     // The wide call keeps the window a Unicode window: the ANSI one would
     // have the system convert every text on its way through the chain.
@@ -27,7 +15,5 @@ LRESULT passOn(HWND hwnd, const wchar_t* slot, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCDESTROY) RemovePropW(hwnd, slot);
     return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
-
-void layerClassStyle(HWND hwnd) { putInFront(hwnd, classStyleProcedure, kClassStyleSlot); }
 
 }  // namespace inkmoss

@@ -10,7 +10,8 @@
 
 namespace inkmoss {
 
-namespace {
+static_assert(DT_LEFT == SS_LEFT && DT_CENTER == SS_CENTER && DT_RIGHT == SS_RIGHT,
+              "painted text and static controls share one set of alignment bits");
 
 UINT alignment(Align align) {
     switch (align) {
@@ -22,6 +23,8 @@ UINT alignment(Align align) {
         return DT_LEFT;
     }
 }
+
+namespace {
 
 void drawText(HDC dc, const Text& text, RECT rect, HFONT font, Colour colour, UINT format) {
     const HGDIOBJ previous = SelectObject(dc, font);

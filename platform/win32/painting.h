@@ -49,6 +49,9 @@ private:
     bool programIconTried_ = false;
 };
 
+// The alignment bits of a text, the same for DrawText and a static control.
+UINT alignment(Align align);
+
 // A font record and the platform's description of a font made for a
 // display of the scale's resolution, member for member.
 LOGFONTW logFontOf(const Font& font, Scale scale);

@@ -1,6 +1,6 @@
 #include "platform/win32/system_text.h"
 
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 namespace inkmoss {
 

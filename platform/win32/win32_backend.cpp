@@ -1,14 +1,16 @@
 #include "platform/win32/win32_backend.h"
 
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <thread>
 
 #include "app/run_directory.h"
-#include "platform/win32/system_library.h"
+#include "platform/win32/control_peers.h"
+#include "platform/win32/http.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/window_peer.h"
 
@@ -171,8 +173,17 @@ bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(fil
 std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
                                                       int deadlineMs, Window& owner,
                                                       std::function<void(Replies)> late) {
-    // Every window's peer is one of this backend's.
-    return static_cast<Win32WindowPeer*>(owner.peer())->httpGet(requests, graceMs, deadlineMs, std::move(late));
+    // Cleared when the replies come back at once: nobody waits for them then.
+    auto waiting = std::make_shared<std::function<void(Replies)>>(std::move(late));
+    const auto batch = HttpBatch::start(
+        requests, deadlineMs, [post = uiThread_.post(), owner = ownerOf(owner), waiting](const Replies& replies) {
+            post(owner, [waiting, replies] {
+                if (*waiting) (*waiting)(replies);
+            });
+        });
+    if (!batch->waitFor(graceMs)) return std::nullopt;
+    *waiting = nullptr;
+    return batch->replies();
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -189,21 +200,35 @@ void Win32Backend::showWaitCursor(bool on) {
 }
 
 void Win32Backend::openAddress(const Text& address) {
-    // The shell is loaded by the first address opened, not with the program.
-    static const auto execute = SystemLibrary(L"shell32.dll").function<decltype(ShellExecuteW)>("ShellExecuteW");
-    if (execute) execute(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    shell::open(wide(address));
 }
 
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
                                      std::function<void(bool)> written, Seal seal) {
-    static_cast<Win32WindowPeer*>(owner.peer())
-        ->writeInBackground(writer_, path, edit, std::move(written), std::move(seal));
+    std::wstring text = writer_.spare();
+    static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
+    auto ended = [post = uiThread_.post(), owner = ownerOf(owner),
+                  written = std::move(written)](BackgroundWriter::Outcome outcome) mutable {
+        if (outcome == BackgroundWriter::Outcome::Replaced) return;
+        post(owner, [written = std::move(written), outcome] { written(outcome == BackgroundWriter::Outcome::Written); });
+    };
+    writer_.write({path, std::move(text), std::move(ended), std::move(seal)});
 }
 
 Crypto& Win32Backend::crypto() { return crypto_; }
 
 void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
-    static_cast<Win32WindowPeer*>(owner.peer())->runInBackground(std::move(work), std::move(done));
+    std::thread([work = std::move(work), post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done)] {
+        work();
+        post(owner, done);
+    }).detach();
+}
+
+UiThread::Owner Win32Backend::ownerOf(const Window& window) {
+    // Every window's peer is one of this backend's; a window that is not
+    // loaded is gone already.
+    const auto* peer = static_cast<const Win32WindowPeer*>(window.peer());
+    return peer ? peer->liveness() : UiThread::Owner();
 }
 
 void Win32Backend::finishBackgroundWrites() { writer_.finish(); }

@@ -11,6 +11,7 @@
 #include "platform/win32/background_writer.h"
 #include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/ui_thread.h"
 
 namespace inkmoss {
 
@@ -73,6 +74,7 @@ private:
     friend class Win32WindowPeer;
     // Ctrl with a letter goes to the program's window it was typed in.
     bool shortcut(const MSG& msg);
+    static UiThread::Owner ownerOf(const Window& window);
 
     std::optional<Text> runDirectory_;
     Gdi gdi_;
@@ -80,6 +82,7 @@ private:
     HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
     std::map<std::wstring, HANDLE> claims_;  // by name
+    UiThread uiThread_;
     // Before the writer, so a draft still being sealed on its worker at the
     // end finds the service there.
     CngCrypto crypto_;

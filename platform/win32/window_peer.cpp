@@ -20,7 +20,6 @@ namespace inkmoss {
 namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
-constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool contains(Rect place, Point at) {
@@ -34,6 +33,8 @@ ATOM Win32WindowPeer::registerClass() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
+    // Frameless, the windows would not stand out from what lies beneath.
+    windowClass.style = CS_DROPSHADOW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -158,15 +159,6 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kTabMessage:
         window_.moveFocus(wParam != 0);
-        return 0;
-    case kLookupMessage:
-        lookupSettled(wParam);
-        return 0;
-    case kWrittenMessage:
-        writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
-        return 0;
-    case kWorkedMessage:
-        workEnded(wParam);
         return 0;
     case WM_SETCURSOR:
         // The controls ask their parent first: over any of them, the wait.
@@ -352,26 +344,6 @@ std::unique_ptr<ControlPeer> Win32WindowPeer::createControl(Control& control) {
 
 void Win32WindowPeer::forget(Win32ControlPeer* control) { std::erase(controls_, control); }
 
-std::optional<Backend::Replies> Win32WindowPeer::httpGet(const std::vector<Backend::HttpRequest>& requests,
-                                                         int graceMs, int deadlineMs,
-                                                         std::function<void(Backend::Replies)> late) {
-    const UINT_PTR id = nextLookup_++;
-    // A window that is gone by then no longer takes the message.
-    auto batch = HttpBatch::start(requests, deadlineMs, [hwnd = hwnd_, id] { PostMessageW(hwnd, kLookupMessage, id, 0); });
-    if (batch->waitFor(graceMs)) return batch->replies();
-    lookups_[id] = {std::move(batch), std::move(late)};
-    return std::nullopt;
-}
-
-void Win32WindowPeer::lookupSettled(UINT_PTR id) {
-    // A lookup answered within its grace has no one waiting here.
-    const auto found = lookups_.find(id);
-    if (found == lookups_.end()) return;
-    const Lookup lookup = std::move(found->second);
-    lookups_.erase(found);
-    lookup.late(lookup.batch->replies());
-}
-
 void Win32WindowPeer::show() {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -414,7 +386,6 @@ void Win32WindowPeer::startDrag() { SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPT
 
 void Win32WindowPeer::postDestroy() { PostMessageW(hwnd_, kDestroyMessage, 0, 0); }
 
-void Win32WindowPeer::installClassStyle() { layerClassStyle(hwnd_); }
 
 void Win32WindowPeer::showWaitCursor(bool on) {
     waiting_ = on;

@@ -9,9 +9,8 @@
 
 #include "app/backend.h"
 #include "app/window.h"
-#include "platform/win32/background_writer.h"
-#include "platform/win32/http.h"
 #include "platform/win32/scale.h"
+#include "platform/win32/ui_thread.h"
 
 namespace inkmoss {
 
@@ -25,13 +24,6 @@ inline constexpr wchar_t kWindowClassName[] = L"InkmossForm";
 // Tab reached the message loop for one of the program's windows; wParam is
 // whether Shift was down.
 inline constexpr UINT kTabMessage = WM_APP + 3;
-
-// A background write the window handed over has ended; wParam is its number,
-// lParam its BackgroundWriter::Outcome.
-inline constexpr UINT kWrittenMessage = WM_APP + 4;
-
-// Work handed to a worker has ended; wParam is its number.
-inline constexpr UINT kWorkedMessage = WM_APP + 5;
 
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
@@ -62,7 +54,6 @@ public:
     void moveTo(Point origin) override;
     void startDrag() override;
     void postDestroy() override;
-    void installClassStyle() override;
     void showWaitCursor(bool on) override;
     void focus(Control& control) override;
     Control* focused() const override;
@@ -78,15 +69,9 @@ public:
     bool shortcut(char letter) { return window_.onShortcut(letter); }
     bool enter() { return window_.onEnter(); }
 
-    // Backend::httpGet, the late replies coming as a message to this window.
-    std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
-                                            int deadlineMs, std::function<void(Backend::Replies)> late);
-    // Backend::writeInBackground: the edit box's text goes to `writer`, and
-    // the report comes back as a message to this window.
-    void writeInBackground(BackgroundWriter& writer, const Text& path, const Control& edit,
-                           std::function<void(bool)> written, Backend::Seal seal);
-    // Backend::runInBackground, `done` coming as a message to this window.
-    void runInBackground(std::function<void()> work, std::function<void()> done);
+    // Expires with this peer: what a worker hands back for the window is
+    // dropped once the window has gone, even if the core loads it anew.
+    UiThread::Owner liveness() const { return alive_; }
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
@@ -118,9 +103,6 @@ private:
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
-    void lookupSettled(UINT_PTR id);
-    void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
-    void workEnded(UINT_PTR id);
     // The end of the session, the machine's sleep and the session's lock.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
     void watchSession(bool on);
@@ -144,16 +126,7 @@ private:
     HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
     bool waiting_ = false;  // the wait cursor stands over the window
     bool sessionWatched_ = false;
-    struct Lookup {
-        std::shared_ptr<HttpBatch> batch;
-        std::function<void(Backend::Replies)> late;
-    };
-    std::map<UINT_PTR, Lookup> lookups_;  // those that went on behind the window
-    UINT_PTR nextLookup_ = 1;
-    std::map<UINT_PTR, std::function<void(bool)>> writes_;  // handed to the writer, not yet reported
-    UINT_PTR nextWrite_ = 1;
-    std::map<UINT_PTR, std::function<void()>> works_;  // handed to a worker, not yet reported
-    UINT_PTR nextWork_ = 1;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

@@ -1,36 +1,23 @@
 // The window's notification-area icon and its pop-up menu.
 #include "platform/win32/window_peer.h"
 
-#include <shellapi.h>
-
 #include "platform/win32/painting.h"
-#include "platform/win32/system_library.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
 
 namespace inkmoss {
 
-namespace {
-
-// The shell is loaded by the first tray icon, not with the program.
-bool notifyIcon(DWORD message, NOTIFYICONDATAW& data) {
-    static const auto notify =
-        SystemLibrary(L"shell32.dll").function<decltype(Shell_NotifyIconW)>("Shell_NotifyIconW");
-    return notify && notify(message, &data);
-}
-
-}  // namespace
-
 void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     switch (LOWORD(mouseMessage)) {
     case WM_LBUTTONUP:
-        window_.onTray(1);
+        window_.onTray(TrayEvent::Click);
         break;
     case WM_LBUTTONDBLCLK:
-        window_.onTray(2);
+        window_.onTray(TrayEvent::DoubleClick);
         break;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU:
-        window_.onTray(3);
+        window_.onTray(TrayEvent::Menu);
         break;
     default:
         break;
@@ -53,7 +40,7 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
     data.uCallbackMessage = kTrayMessage;
     data.hIcon = icon;
     wide(tip).copy(data.szTip, std::size(data.szTip) - 1);
-    if (!notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
+    if (!shell::notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
         DestroyIcon(icon);
         return false;
     }
@@ -69,7 +56,7 @@ void Win32WindowPeer::removeTrayIcon() {
         data.cbSize = sizeof(data);
         data.hWnd = hwnd_;
         data.uID = kTrayIconId;
-        notifyIcon(NIM_DELETE, data);
+        shell::notifyIcon(NIM_DELETE, data);
         trayShown_ = false;
     }
     if (trayIcon_) DestroyIcon(trayIcon_);

@@ -79,18 +79,18 @@ TEST_F(LockWindowWin32, IsAFramelessCentredWindowWithItsOwnTaskbarButton) {
     EXPECT_TRUE(hasClass(hwnd, kWindowClassName));
 }
 
-TEST_F(LockWindowWin32, EveryMessageGivesTheSharedClassItsDropShadow) {
-    // The class is the backend's own and starts without the shadow, so only
-    // the lock window's procedure can set it.
+TEST_F(LockWindowWin32, TheSharedClassCastsADropShadow) {
+    // From its registration: every window of the program has it, the first
+    // one shown included.
     WNDCLASSEXW registered{};
     registered.cbSize = sizeof(registered);
     ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClassName, &registered));
-    ASSERT_EQ(registered.style & CS_DROPSHADOW, 0u);
+    EXPECT_EQ(registered.style & CS_DROPSHADOW, static_cast<DWORD>(CS_DROPSHADOW));
 
     start();
-    SetClassLongW(window(), GCL_STYLE, 0);
-    SendMessageW(window(), WM_NULL, 0, 0);
     EXPECT_EQ(GetClassLongW(window(), GCL_STYLE) & CS_DROPSHADOW, static_cast<DWORD>(CS_DROPSHADOW));
+    EXPECT_EQ(GetClassLongW(window(), GCL_STYLE) & ~static_cast<DWORD>(CS_DROPSHADOW), 0u)
+        << "no other bit of the class's style";
 }
 
 TEST_F(LockWindowWin32, ChildWindowsStackInLayoutOrder) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes app/gb18030_tables.cpp, the mapping tables of the core's codec.
+"""Writes text/gb18030_tables.cpp, the mapping tables of the core's codec.
 
-    python3 app/gb18030_tables.py > app/gb18030_tables.cpp
+    python3 text/gb18030_tables.py > text/gb18030_tables.cpp
 
 The base is Python's gb18030 codec (the GB18030-2000 mapping), which agrees
 with code page 936 on every two-byte code but A2E3. Code page 936 wins there:
@@ -70,8 +70,8 @@ def main():
     two_byte = two_byte_table()
     runs = ranges(four_byte_bmp(set(two_byte)))
     out = sys.stdout
-    out.write("// Written by app/gb18030_tables.py; do not edit.\n")
-    out.write('#include "app/gb18030_tables.h"\n\n')
+    out.write("// Written by text/gb18030_tables.py; do not edit.\n")
+    out.write('#include "text/gb18030_tables.h"\n\n')
     out.write("namespace inkmoss::gb18030::tables {\n\n")
     out.write("const std::array<std::uint16_t, twoByteCodes> twoByte = {\n")
     for at in range(0, len(two_byte), 12):

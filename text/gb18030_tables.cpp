@@ -1,5 +1,5 @@
-// Written by app/gb18030_tables.py; do not edit.
-#include "app/gb18030_tables.h"
+// Written by text/gb18030_tables.py; do not edit.
+#include "text/gb18030_tables.h"
 
 namespace inkmoss::gb18030::tables {
 

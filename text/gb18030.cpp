@@ -1,11 +1,11 @@
-#include "app/gb18030.h"
+#include "text/gb18030.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "app/gb18030_tables.h"
+#include "text/gb18030_tables.h"
 
 namespace inkmoss::gb18030 {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-// The codec's mapping data, written by app/gb18030_tables.py.
+// The codec's mapping data, written by text/gb18030_tables.py.
 namespace inkmoss::gb18030::tables {
 
 // Leads 0x81..0xFE times trails 0x40..0xFE without 0x7F; every code has a

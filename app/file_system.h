@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/types.h"
+
+namespace inkmoss {
+
+// What reading a whole file gave. Only a missing file may be made afresh: an
+// unreadable one holds something the program could not see.
+struct FileRead {
+    enum class State { Read, Missing, Unreadable };
+    State state = State::Missing;
+    std::string bytes;
+
+    bool ok() const { return state == State::Read; }
+};
+
+// A file open for writing. Each call reports whether it succeeded; a file
+// dropped without `close` is closed all the same.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual bool write(std::string_view bytes) = 0;
+    // Every byte written so far on the disk.
+    virtual bool flush() = 0;
+    virtual bool close() = 0;
+};
+
+// Files by full path with backslashes: the platform's plain calls, each of
+// which may fail. The safe replace of files.h is built on them. Every call is
+// thread-safe: this is all of the files a worker gets.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FileRead readFile(const Text& path) = 0;
+    virtual bool fileExists(const Text& path) = 0;
+    // Creates the file, or empties it when it exists; null on failure.
+    virtual std::unique_ptr<OutputFile> createFile(const Text& path) = 0;
+    // Renames `from` over `to` in one step, the data on disk before it
+    // returns. A read-only `to` is refused.
+    virtual bool moveOver(const Text& from, const Text& to) = 0;
+    virtual bool removeFile(const Text& path) = 0;
+    virtual bool makeDirectory(const Text& path) = 0;
+};
+
+}  // namespace inkmoss

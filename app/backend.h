@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,17 @@ public:
     // Every byte written so far on the disk.
     virtual bool flush() = 0;
     virtual bool close() = 0;
+};
+
+// What a folder holds, one entry a file or folder. `written` is the last
+// write in the file system's own ticks, only ever compared for a change;
+// `writtenOn` the day of it on the user's clock.
+struct FolderEntry {
+    Text name;
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    Date writtenOn;
 };
 
 // Message box styles the program uses.
@@ -81,6 +93,12 @@ public:
     virtual bool moveOver(const Text& from, const Text& to) = 0;
     virtual bool removeFile(const Text& path) = 0;
     virtual bool makeDirectory(const Text& path) = 0;
+    // The files and folders directly in `path`, without "." and "..", and
+    // without the links and junctions that would lead the caller in circles.
+    // Empty when it cannot be read. Safe on any thread.
+    virtual std::vector<FolderEntry> listFolder(const Text& path) = 0;
+    // Today on the user's clock.
+    virtual Date today() const = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within

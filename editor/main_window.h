@@ -4,6 +4,7 @@
 #include "app/control.h"
 #include "app/window.h"
 #include "editor/drafts.h"
+#include "journal/journal_window.h"
 
 namespace inkmoss {
 
@@ -16,11 +17,13 @@ public:
         Window& lock;
         Window& skins;
         Window& about;
+        JournalWindow& journal;
     };
     MainWindow(Program& program, Siblings siblings);
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
+    Control 透明标签6;
     Control 透明标签5;
     Control 透明标签3;
     Control 透明标签2;
@@ -58,11 +61,16 @@ public:
     // The hidden top-level menu 托盘, shown only as the tray's pop-up menu.
     static std::span<const MenuItem> 托盘();
 
+    // Opens the document at `path` into the text area as "+" does once its
+    // dialog has been confirmed with that path.
+    void openNoteFile(const Text& path);
+
 private:
     static std::span<const Row<MainWindow>> layout();
 
     void minimise();
     void openAbout();
+    void openJournal();
     void openPromotion();
     void exitProgram();
     void showCentred();

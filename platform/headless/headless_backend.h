@@ -64,6 +64,9 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    // The days of the files' write times are UTC days here.
+    std::vector<FolderEntry> listFolder(const Text& path) override;
+    Date today() const override { return todayIs; }
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -100,6 +103,13 @@ public:
     void pressTab(Window& window, bool shift = false);
     // Space on the focused control: a colour button is clicked.
     void pressSpace(Window& window);
+    // Enter in the window, the focus where it is.
+    bool pressEnterIn(Window& window);
+    // A row of a list view chosen with the mouse or the arrows, and one
+    // double-clicked; a day chosen in a month calendar.
+    void chooseRow(Control& list, int row);
+    void doubleClickRow(Control& list, int row);
+    void chooseDay(Control& calendar, Date day);
 
     // What the platform shows.
     HeadlessWindowPeer& peerOf(const Window& window) const;
@@ -109,6 +119,7 @@ public:
 
     Size screen;
     Point cursor;
+    Date todayIs{2026, 12, 13};
     bool prepared = false;
     bool quitPosted = false;
     std::deque<int> answers;  // message box answers, in order; OK when empty
@@ -297,6 +308,8 @@ public:
     bool modified() const override { return userTyped; }
     void clearModified() override { userTyped = false; }
     Text location() const override { return shownLocation; }
+    int selectedRow() const override { return row; }
+    Date selectedDate() const override { return day; }
 
     Control& control;
     Text typed;
@@ -310,6 +323,9 @@ public:
     // A web browser box: every address it was sent to, and what it reports.
     std::vector<Text> navigations;
     Text shownLocation;
+    // A list view's chosen row, a calendar's chosen day.
+    int row = -1;
+    Date day;
 
 private:
     void navigate(const Text& address);

@@ -141,11 +141,15 @@ struct DialogProperties {
     int fontSize = 0;  // points; 0 for none
 };
 
-// A column of a list view: its heading and width in form pixels.
+// A column of a list view: its heading and width in form pixels. A group
+// column shows each row's group on the first row of the group only, so the
+// rows of a group stand under their heading; the other columns show the
+// rows' cells in order.
 struct ListColumn {
     std::string_view heading;
     int width;
     Align align = Align::Left;
+    bool group = false;
 };
 
 // A row of a list view: the texts of its columns, the heading of the group

@@ -25,9 +25,10 @@ constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .bac
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
 
 constexpr std::array kColumns{
-    ListColumn{ui::journal_column_date, 90},
-    ListColumn{ui::journal_column_title, 266},
-    ListColumn{ui::journal_column_length, 54, Align::Right},
+    ListColumn{ui::journal_column_month, 80, Align::Left, true},
+    ListColumn{ui::journal_column_date, 84},
+    ListColumn{ui::journal_column_title, 196},
+    ListColumn{ui::journal_column_length, 48, Align::Right},
 };
 
 using J = JournalWindow;

@@ -139,6 +139,11 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(wParam) == EN_CHANGE && kind == Kind::EditBox) control->textChanged();
         }
         return 0;
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (Win32ControlPeer* control = byHandle(header.hwndFrom)) return control->notified(header);
+        break;
+    }
     case WM_LBUTTONDOWN:
         leftButtonDown(scale_.form(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         return 0;
@@ -158,6 +163,8 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kTabMessage:
         window_.moveFocus(wParam != 0);
         return 0;
+    case kEnterMessage:
+        return enterPressed();
     case kLookupMessage:
         lookupSettled(wParam);
         return 0;
@@ -301,6 +308,13 @@ void Win32WindowPeer::activated(WPARAM how) {
     window_.onActivated(active);
     const bool minimised = HIWORD(how) != 0;
     if (active && !minimised) SetFocus(mayTakeFocus(focus_) ? focus_ : hwnd_);
+}
+
+bool Win32WindowPeer::enterPressed() {
+    // The text area makes a new line of it.
+    const Control* focused = this->focused();
+    if (focused && focused->design().kind == Kind::EditBox && focused->look().multiline) return false;
+    return window_.onEnter();
 }
 
 bool Win32WindowPeer::mayTakeFocus(HWND child) const {

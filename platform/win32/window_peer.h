@@ -26,6 +26,10 @@ inline constexpr wchar_t kWindowClassName[] = L"InkmossForm";
 // whether Shift was down.
 inline constexpr UINT kTabMessage = WM_APP + 3;
 
+// Enter reached the message loop for one of the program's windows; the
+// result is whether the window took it.
+inline constexpr UINT kEnterMessage = WM_APP + 5;
+
 // A background write the window handed over has ended; wParam is its number,
 // lParam its BackgroundWriter::Outcome.
 inline constexpr UINT kWrittenMessage = WM_APP + 4;
@@ -118,6 +122,7 @@ private:
     // The end of the session and the machine's sleep.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
     void activated(WPARAM how);
+    bool enterPressed();
     bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;

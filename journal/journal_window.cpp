@@ -17,18 +17,19 @@ using namespace looks;
 
 namespace {
 
-const WindowDesign kDesign{"JournalWindow", ui::journal_title, {640, 470}};
+const WindowDesign kDesign{"JournalWindow", ui::journal_title, {672, 470}};
 
 constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
 constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = kWhite};
+constexpr Look kCalendar{.text = kBlack, .back = kWhite};
 constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .back = kWindowBack};
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
 
 constexpr std::array kColumns{
-    ListColumn{ui::journal_column_month, 80, Align::Left, true},
-    ListColumn{ui::journal_column_date, 84},
-    ListColumn{ui::journal_column_title, 196},
-    ListColumn{ui::journal_column_length, 48, Align::Right},
+    ListColumn{ui::journal_column_month, 70, Align::Left, true},
+    ListColumn{ui::journal_column_date, 80},
+    ListColumn{ui::journal_column_title, 180},
+    ListColumn{ui::journal_column_length, 46, Align::Right},
 };
 
 using J = JournalWindow;
@@ -40,16 +41,16 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
     static const std::array<Row<JournalWindow>, 12> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
-        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {613, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
+        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
-        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {224, 380, 192, 34}, "", false, kNotice}, &J::hideNotice},
-        {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 288, 26}, "", true, kBox}, &J::searchChanged},
-        {&J::超级按钮1, {"超级按钮1", K::ColourButton, {312, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
-        {&J::超级按钮2, {"超级按钮2", K::ColourButton, {372, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},
-        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 432, 358}, "", true, kBox, nullptr, Fit::None, kColumns}, &J::openChosen},
-        {&J::月历1, {"月历1", K::MonthCalendar, {460, 72, 166, 160}, "", true, kBox}, &J::dayChosen},
-        {&J::标签1, {"标签1", K::Label, {460, 244, 166, 24}, "", false, kDayLabel}},
-        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 432, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
+        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {240, 380, 192, 34}, "", false, kNotice}, &J::hideNotice},
+        {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 270, 26}, "", true, kBox}, &J::searchChanged},
+        {&J::超级按钮1, {"超级按钮1", K::ColourButton, {294, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
+        {&J::超级按钮2, {"超级按钮2", K::ColourButton, {354, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},
+        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 358}, "", true, kBox, nullptr, Fit::None, kColumns}, &J::openChosen},
+        {&J::月历1, {"月历1", K::MonthCalendar, {428, 72, 230, 160}, "", true, kCalendar}, &J::dayChosen},
+        {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
+        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
     }};
     return rows;

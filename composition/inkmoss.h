@@ -5,6 +5,7 @@
 #include "journal/journal_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -13,7 +14,8 @@ namespace inkmoss {
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
 public:
-    explicit Inkmoss(Backend& backend);
+    // `iterations`: the key derivation's count for a new key block.
+    explicit Inkmoss(Backend& backend, unsigned iterations = Vault::kIterations);
 
     LockWindow& lock() { return lock_; }
     MainWindow& main() { return main_; }
@@ -24,9 +26,12 @@ public:
     // Prepares the process and loads the lock window.
     void start();
 
+    Vault& vault() { return vault_; }
+
 private:
     void openInEditor(const Text& path);
 
+    Vault vault_;
     LockWindow lock_;
     MainWindow main_;
     SkinWindow skin_;

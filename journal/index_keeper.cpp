@@ -1,5 +1,6 @@
 #include "journal/index_keeper.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/backend.h"
@@ -10,12 +11,12 @@ namespace inkmoss::journal {
 
 namespace {
 
-// The one place the index's work meets a thread: `work` may run on a
-// worker, `done` runs on the user-interface thread, and only while `owner`
-// is loaded.
+// The one place the index's work meets a thread: `work` runs on a worker,
+// `done` on the user-interface thread, and only while `owner` is loaded.
 void inBackground(Window& owner, std::function<Index()> work, std::function<void(Index)> done) {
-    Index result = work();
-    if (owner.loaded()) done(std::move(result));
+    auto result = std::make_shared<Index>();
+    owner.program().backend().runInBackground([result, work = std::move(work)] { *result = work(); }, owner,
+                                              [result, done = std::move(done)] { done(std::move(*result)); });
 }
 
 }  // namespace

@@ -21,11 +21,16 @@ protected:
     void openJournal() {
         ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
         ASSERT_TRUE(journal().loaded());
+        backend->runPending();  // the index, built on a worker
     }
     std::vector<Text> listedDates() {
         std::vector<Text> dates;
         for (const ListRow& row : journal().列表框1.rows()) dates.push_back(row.cells[0]);
         return dates;
+    }
+    void enter() {
+        backend->pressEnter();
+        backend->runPending();
     }
     void putYear() {
         putNote("2026-12-13.rjb", gb("今天去公园散步\r\n很开心"));
@@ -52,6 +57,7 @@ TEST_F(JournalTest, CtrlFTheLabelAndTheTrayOpenOneJournalWithTheSearchBoxFocused
 
     backend->click(main().透明标签6);
     EXPECT_TRUE(journal().loaded());
+    EXPECT_EQ(listedDates().size(), 4u) << "what it knew when it closed shows at once";
     backend->pressEscape(journal());
 
     backend->menuChoice = 3;
@@ -59,6 +65,7 @@ TEST_F(JournalTest, CtrlFTheLabelAndTheTrayOpenOneJournalWithTheSearchBoxFocused
     ASSERT_EQ(peer().menus.back().items.size(), 4u);
     EXPECT_EQ(peer().menus.back().items[3], ui::menu_journal);
     EXPECT_TRUE(journal().loaded());
+    backend->runPending();
     EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-12", "2026-12-10", "2026-03-01"}));
 }
 
@@ -89,7 +96,8 @@ TEST_F(JournalTest, TypingListsExactlyTheNotesThatHoldTheWordsWithTheLineAroundT
     EXPECT_EQ(journal().列表框1.rows()[0].cells[1], gb("今天去公园散步"));
     backend->type(journal().编辑框1, gb("电影"));
     EXPECT_TRUE(journal().列表框1.rows().empty());
-    EXPECT_FALSE(backend->pressEnterIn(journal()) && main().编辑框1.text() != "");
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), "");
 }
 
 TEST_F(JournalTest, EnterOpensTheChosenNoteIntoTheEditorAsThePlusButtonDoes) {
@@ -97,7 +105,7 @@ TEST_F(JournalTest, EnterOpensTheChosenNoteIntoTheEditorAsThePlusButtonDoes) {
     backend->type(main().编辑框1, "unsaved words");
     openJournal();
     backend->type(journal().编辑框1, gb("公园"));
-    ASSERT_TRUE(backend->pressEnterIn(journal()));  // straight from the box: the first
+    enter();  // straight from the box: the first
     EXPECT_EQ(main().编辑框1.text(), gb("今天去公园散步\r\n很开心"));
     EXPECT_FALSE(main().编辑框1.modified());
     EXPECT_EQ(mainNotice(), std::string(ui::loaded));
@@ -133,7 +141,7 @@ TEST_F(JournalTest, AChosenDayShowsThatDaysEntriesUntilAllIsPressed) {
     // Enter on the calendar chooses the day it points at.
     journal().setFocus(journal().月历1);
     journal().月历1.setSelectedDate({2026, 3, 1});
-    backend->pressEnterIn(journal());
+    enter();
     EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-03-01"}));
 }
 
@@ -143,12 +151,15 @@ TEST_F(JournalTest, TheListFollowsASaveAndAFileWrittenWhileTheWindowWasInTheBack
     backend->type(main().编辑框1, gb("新的一天"));
     backend->fileAnswers.push_back(notes() + "\\2026-12-14");
     backend->click(main().超级按钮_关闭6);
+    backend->runPending();
     ASSERT_EQ(listedDates().front(), "2026-12-14");
     EXPECT_EQ(journal().列表框1.rows().front().cells[1], gb("新的一天"));
 
     backend->activateOtherProgram();
     putNote("2026-12-15.rjb", gb("别的程序写的"));
     backend->peerOf(journal()).activate();
+    EXPECT_EQ(listedDates().front(), "2026-12-14") << "the window shows at once what it knew";
+    backend->runPending();
     EXPECT_EQ(listedDates().front(), "2026-12-15");
     EXPECT_EQ(journal().index().entries().size(), 6u);
 }
@@ -193,7 +204,8 @@ TEST_F(JournalTest, AnEmptyOrMissingNotesFolderGivesAnEmptyListAndNoError) {
     EXPECT_TRUE(journal().列表框1.rows().empty());
     EXPECT_EQ(journal().透明标签2.text(), gb("共 0 篇 · 0 字 · 连续 0 天"));
     EXPECT_TRUE(backend->boxes.empty());
-    EXPECT_FALSE(backend->pressEnterIn(journal()) && main().编辑框1.text() != "");
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), "");
 }
 
 }  // namespace

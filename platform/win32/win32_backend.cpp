@@ -224,8 +224,15 @@ void Win32Backend::openAddress(const Text& address) {
 }
 
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
-                                     std::function<void(bool)> written) {
-    static_cast<Win32WindowPeer*>(owner.peer())->writeInBackground(writer_, path, edit, std::move(written));
+                                     std::function<void(bool)> written, Seal seal) {
+    static_cast<Win32WindowPeer*>(owner.peer())
+        ->writeInBackground(writer_, path, edit, std::move(written), std::move(seal));
+}
+
+Crypto& Win32Backend::crypto() { return crypto_; }
+
+void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+    static_cast<Win32WindowPeer*>(owner.peer())->runInBackground(std::move(work), std::move(done));
 }
 
 void Win32Backend::finishBackgroundWrites() { writer_.finish(); }

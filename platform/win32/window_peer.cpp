@@ -171,6 +171,9 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kWrittenMessage:
         writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
         return 0;
+    case kWorkedMessage:
+        workEnded(wParam);
+        return 0;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
     case WM_POWERBROADCAST:
@@ -439,7 +442,7 @@ void Win32WindowPeer::releaseHotKey(int id) {
     if (hotKeys_.erase(id)) UnregisterHotKey(hwnd_, id);
 }
 
-std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
+std::optional<FileChoice> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
     return inkmoss::showFileDialog(hwnd_, request);
 }
 

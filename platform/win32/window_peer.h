@@ -28,11 +28,14 @@ inline constexpr UINT kTabMessage = WM_APP + 3;
 
 // Enter reached the message loop for one of the program's windows; the
 // result is whether the window took it.
-inline constexpr UINT kEnterMessage = WM_APP + 5;
+inline constexpr UINT kEnterMessage = WM_APP + 6;
 
 // A background write the window handed over has ended; wParam is its number,
 // lParam its BackgroundWriter::Outcome.
 inline constexpr UINT kWrittenMessage = WM_APP + 4;
+
+// Work handed to a worker has ended; wParam is its number.
+inline constexpr UINT kWorkedMessage = WM_APP + 5;
 
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
@@ -70,7 +73,7 @@ public:
     Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
-    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
 
@@ -84,7 +87,9 @@ public:
     // Backend::writeInBackground: the edit box's text goes to `writer`, and
     // the report comes back as a message to this window.
     void writeInBackground(BackgroundWriter& writer, const Text& path, const Control& edit,
-                           std::function<void(bool)> written);
+                           std::function<void(bool)> written, Backend::Seal seal);
+    // Backend::runInBackground, `done` coming as a message to this window.
+    void runInBackground(std::function<void()> work, std::function<void()> done);
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
@@ -119,6 +124,7 @@ private:
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     void lookupSettled(UINT_PTR id);
     void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
+    void workEnded(UINT_PTR id);
     // The end of the session and the machine's sleep.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
     void activated(WPARAM how);
@@ -150,6 +156,8 @@ private:
     UINT_PTR nextLookup_ = 1;
     std::map<UINT_PTR, std::function<void(bool)>> writes_;  // handed to the writer, not yet reported
     UINT_PTR nextWrite_ = 1;
+    std::map<UINT_PTR, std::function<void()>> works_;  // handed to a worker, not yet reported
+    UINT_PTR nextWork_ = 1;
     HICON trayIcon_ = nullptr;
     bool trayShown_ = false;
 };

@@ -2,6 +2,8 @@
 // machine's sleep, and the reports of the writes it handed to the worker.
 #include "platform/win32/window_peer.h"
 
+#include <thread>
+
 #include "platform/win32/control_peers.h"
 
 namespace inkmoss {
@@ -17,15 +19,17 @@ LRESULT Win32WindowPeer::sessionMessage(UINT message, WPARAM wParam) {
 }
 
 void Win32WindowPeer::writeInBackground(BackgroundWriter& writer, const Text& path, const Control& edit,
-                                        std::function<void(bool)> written) {
+                                        std::function<void(bool)> written, Backend::Seal seal) {
     const UINT_PTR id = nextWrite_++;
     writes_[id] = std::move(written);
     std::wstring text = writer.spare();
     static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
     // A window that is gone by then no longer takes the message.
-    writer.write({path, std::move(text), [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
+    writer.write({path, std::move(text),
+                  [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
                       PostMessageW(hwnd, kWrittenMessage, id, static_cast<LPARAM>(outcome));
-                  }});
+                  },
+                  std::move(seal)});
 }
 
 void Win32WindowPeer::writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome) {
@@ -34,6 +38,24 @@ void Win32WindowPeer::writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome)
     const std::function<void(bool)> written = std::move(found->second);
     writes_.erase(found);
     if (outcome != BackgroundWriter::Outcome::Replaced) written(outcome == BackgroundWriter::Outcome::Written);
+}
+
+void Win32WindowPeer::runInBackground(std::function<void()> work, std::function<void()> done) {
+    const UINT_PTR id = nextWork_++;
+    works_[id] = std::move(done);
+    // A window that is gone by then no longer takes the message.
+    std::thread([work = std::move(work), hwnd = hwnd_, id] {
+        work();
+        PostMessageW(hwnd, kWorkedMessage, id, 0);
+    }).detach();
+}
+
+void Win32WindowPeer::workEnded(UINT_PTR id) {
+    const auto found = works_.find(id);
+    if (found == works_.end()) return;
+    const std::function<void()> done = std::move(found->second);
+    works_.erase(found);
+    done();
 }
 
 }  // namespace inkmoss

@@ -52,6 +52,10 @@ protected:
         PostMessageW(to, WM_KEYUP, key, 0xC0000001);
         loop();
     }
+    // The index is built on a worker: its rows come through the message loop.
+    bool listedSoon(int count) const {
+        return pumpUntil([&] { return listed() == count; }, 5000);
+    }
     int listed() const { return static_cast<int>(SendMessageW(list(), LVM_GETITEMCOUNT, 0, 0)); }
     Text cell(int row, int column) const {
         wchar_t text[256] = {};
@@ -95,7 +99,7 @@ TEST_F(JournalWin32, ControlFOpensTheJournalWithTheSearchBoxFocusedAndEscClosesI
     EXPECT_TRUE(hasClass(list(), WC_LISTVIEWW));
     EXPECT_TRUE(hasClass(calendar(), MONTHCAL_CLASSW));
     EXPECT_TRUE(GetWindowLongW(calendar(), GWL_STYLE) & MCS_DAYSTATE);
-    EXPECT_EQ(listed(), 4);
+    ASSERT_TRUE(listedSoon(4));
     // Newest first, the month shown once over its rows.
     EXPECT_EQ(cell(0, 0), "2026\xC4\xEA" "12\xD4\xC2");  // 2026年12月
     EXPECT_EQ(cell(0, 1), "2026-12-13");
@@ -124,6 +128,7 @@ TEST_F(JournalWin32, TypingListsExactlyTheNotesThatHoldTheWordAndEnterOpensTheFi
     openMain();
     ctrl('F', text());
     ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(4));
     type(journal().编辑框1, L"PARK");
     EXPECT_EQ(listed(), 3);  // in GB18030, UTF-8 and UTF-16, any case
     EXPECT_EQ(cell(2, 2), "park bench, UTF-8");
@@ -156,6 +161,7 @@ TEST_F(JournalWin32, AClickOnADayListsThatDaysNotesOnly) {
     openMain();
     ctrl('F', text());
     ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(4));
     SYSTEMTIME month{};
     month.wYear = 2026, month.wMonth = 12, month.wDay = 1;
     SendMessageW(calendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&month));

@@ -37,15 +37,26 @@ constexpr int kClosedPort = 9;
 
 // The environment of this process, with the proxy the system's HTTP client
 // honours at a loopback port: the version lookups of the copy go there and
-// never leave this machine.
-std::wstring environmentWithProxy(int port) {
-    std::wstring block;
+// never leave this machine. `dllOverrides` go before Wine's inherited ones.
+std::wstring environmentWithProxy(int port, std::wstring_view dllOverrides = {}) {
+    constexpr std::wstring_view overridesName = L"WINEDLLOVERRIDES=";
+    std::wstring block, overrides(dllOverrides);
     wchar_t* strings = GetEnvironmentStringsW();
     for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
+        if (std::wstring_view(entry).starts_with(overridesName)) {
+            if (!overrides.empty()) overrides += L';';
+            overrides += entry + overridesName.size();
+            continue;
+        }
         block += entry;
         block += L'\0';
     }
     FreeEnvironmentStringsW(strings);
+    if (!overrides.empty()) {
+        block += overridesName;
+        block += overrides;
+        block += L'\0';
+    }
     block += L"http_proxy=http://127.0.0.1:" + std::to_wstring(port);
     block += L'\0';
     return block;
@@ -84,8 +95,9 @@ bool waitFor(const std::function<bool()>& done, DWORD ms) {
 class RunningCopy {
 public:
     // The copy's lookups go to a proxy at `proxyPort`; a message box it shows
-    // on the way is answered at once.
-    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort) {
+    // on the way is answered at once. Wine loads libraries as `dllOverrides`
+    // say (its WINEDLLOVERRIDES).
+    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort, std::wstring_view dllOverrides = {}) {
         const std::wstring exe = wide(folder + "\\Inkmoss.exe");
         // A second copy runs the file the first one runs.
         if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES &&
@@ -93,7 +105,7 @@ public:
             return;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        std::wstring environment = environmentWithProxy(proxyPort);
+        std::wstring environment = environmentWithProxy(proxyPort, dllOverrides);
         // Started elsewhere: the program must find its folder by itself.
         if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                             environment.data(), nullptr, &startup, &process_))
@@ -196,6 +208,20 @@ public:
             if (!search.found) Sleep(100);
         }
         return search.found;
+    }
+
+    // Where the copy loaded the library `name` from; empty while it has not.
+    std::wstring libraryPath(std::wstring_view name) const {
+        std::wstring found;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_.dwProcessId);
+        if (snapshot == INVALID_HANDLE_VALUE) return found;
+        MODULEENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Module32FirstW(snapshot, &entry); more && found.empty(); more = Module32NextW(snapshot, &entry))
+            if (CompareStringOrdinal(entry.szModule, -1, name.data(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL)
+                found = entry.szExePath;
+        CloseHandle(snapshot);
+        return found;
     }
 
     // The processes the copy has started.
@@ -404,6 +430,36 @@ TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDr
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(notice) && shownText(notice) == L"草稿无法保存"; }, 6000))
         << "its own text is not kept, and it says so";
     EXPECT_EQ(fileBytes(draftFile()), "left from before");
+}
+
+TEST_F(ProgramWin32, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
+    const std::filesystem::path planted = directoryOfThisTest() / L"planted" / L"wininet.dll";
+    const Text probe = folder + "\\probe";
+    ASSERT_TRUE(makeFolder(probe));
+    ASSERT_TRUE(CopyFileW(planted.c_str(), wide(probe + "\\probe.dll").c_str(), FALSE));
+    const HMODULE loaded = LoadLibraryW(wide(probe + "\\probe.dll").c_str());
+    ASSERT_NE(loaded, nullptr);
+    FreeLibrary(loaded);
+    ASSERT_TRUE(fileBytes(probe + "\\loaded").has_value()) << "the planted library marks its loading";
+
+    // Wine itself is told to prefer a WinInet found on the search path to its
+    // own, so only the program's way of loading keeps the planted one out.
+    ASSERT_TRUE(CopyFileW(planted.c_str(), wide(folder + "\\wininet.dll").c_str(), FALSE));
+    RunningCopy copy(folder, kClosedPort, L"wininet=n,b");
+    ASSERT_NE(copy.window(), nullptr);
+    std::wstring wininet;
+    ASSERT_TRUE(waitFor([&] { return !(wininet = copy.libraryPath(L"wininet.dll")).empty(); }, 10000))
+        << "the version lookup at the start loads WinInet";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(CompareStringOrdinal(std::filesystem::path(wininet).parent_path().c_str(), -1, system, -1, TRUE),
+              CSTR_EQUAL)
+        << narrow(wininet) << " is the system's";
+
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+    // Nor did any load of it leave its mark.
+    EXPECT_EQ(fileBytes(folder + "\\loaded"), std::nullopt) << "the planted library ran";
 }
 
 }  // namespace

@@ -251,6 +251,13 @@ bool Win32Backend::claim(const Text& path) {
     return true;
 }
 
+std::int64_t Win32Backend::idleMs() const {
+    LASTINPUTINFO last{sizeof(last), 0};
+    if (!GetLastInputInfo(&last)) return 0;
+    // Tick counts wrap after 49 days; the difference of the two does not.
+    return static_cast<DWORD>(GetTickCount() - last.dwTime);
+}
+
 void Win32Backend::quit() { PostQuitMessage(0); }
 
 void Win32Backend::endProgram(int exitCode) {
@@ -278,10 +285,12 @@ int Win32Backend::messageLoop() {
             continue;
         }
         if (shortcut(msg)) continue;
-        // Enter goes to the window first: a list opens its row with it.
+        // Enter goes to the program's active window first. While an input
+        // method composes, the key arrives as VK_PROCESSKEY and stays its.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd) {
             const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-            if (GetClassLongPtrW(root, GCW_ATOM) == windowClass_ && SendMessageW(root, kEnterMessage, 0, 0)) continue;
+            Win32WindowPeer* window = root == GetActiveWindow() ? Win32WindowPeer::of(root) : nullptr;
+            if (window && window->enter()) continue;
         }
         // Tab moves the focus within the program's windows; no control of
         // theirs claims it, the text area included.

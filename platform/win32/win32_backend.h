@@ -31,6 +31,7 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
+    std::int64_t idleMs() const override;
     Font defaultGuiFont() const override;
     Text runDirectory() const override;
     void prepareProcess() override;

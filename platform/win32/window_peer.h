@@ -26,10 +26,6 @@ inline constexpr wchar_t kWindowClassName[] = L"InkmossForm";
 // whether Shift was down.
 inline constexpr UINT kTabMessage = WM_APP + 3;
 
-// Enter reached the message loop for one of the program's windows; the
-// result is whether the window took it.
-inline constexpr UINT kEnterMessage = WM_APP + 6;
-
 // A background write the window handed over has ended; wParam is its number,
 // lParam its BackgroundWriter::Outcome.
 inline constexpr UINT kWrittenMessage = WM_APP + 4;
@@ -67,8 +63,7 @@ public:
     void startDrag() override;
     void postDestroy() override;
     void installClassStyle() override;
-    bool registerEnterHotKey(int id, Control& receiver) override;
-    void releaseHotKey(int id) override;
+    void showWaitCursor(bool on) override;
     void focus(Control& control) override;
     Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
@@ -76,10 +71,12 @@ public:
     std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
 
     // The peer of one of the program's windows; null for any other window.
     static Win32WindowPeer* of(HWND hwnd);
     bool shortcut(char letter) { return window_.onShortcut(letter); }
+    bool enter() { return window_.onEnter(); }
 
     // Backend::httpGet, the late replies coming as a message to this window.
     std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
@@ -109,7 +106,6 @@ private:
 
     static Win32WindowPeer* from(HWND hwnd);
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK hotKeyProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Handlers that reach the core may destroy this peer: the caller returns
     // at once afterwards.
@@ -125,10 +121,10 @@ private:
     void lookupSettled(UINT_PTR id);
     void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
     void workEnded(UINT_PTR id);
-    // The end of the session and the machine's sleep.
+    // The end of the session, the machine's sleep and the session's lock.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
+    void watchSession(bool on);
     void activated(WPARAM how);
-    bool enterPressed();
     bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
@@ -146,8 +142,8 @@ private:
     Colour back_;
     UINT_PTR nextId_ = 1;
     HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
-    std::map<int, Control*> hotKeys_;
-    bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
+    bool waiting_ = false;  // the wait cursor stands over the window
+    bool sessionWatched_ = false;
     struct Lookup {
         std::shared_ptr<HttpBatch> batch;
         std::function<void(Backend::Replies)> late;

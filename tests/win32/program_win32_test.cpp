@@ -302,9 +302,16 @@ TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
 
     type(entry, L"s3cret");
     SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
-    EXPECT_EQ(fileBytes(passwordFile()), "[ZH]\r\nMM=s3cret\r\n");
+    // Told once, in plain words, that a forgotten password is lost for good.
+    HWND warning = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (warning = copy.box()) != nullptr; }, 10000));
+    PostMessageW(warning, WM_COMMAND, IDOK, 0);
+    const std::string stored = fileBytes(passwordFile()).value_or("");
+    ASSERT_TRUE(stored.starts_with("[ZH]\r\nMM=")) << "the key block, where the password was kept";
+    EXPECT_TRUE(Vault::isKeyBlock(stored.substr(9, stored.size() - 11)));
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "no temporary file is left";
-    EXPECT_FALSE(IsWindowVisible(entry)) << "the registration row is done";
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(entry); }, 5000)) << "the registration row is done";
 
     PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
@@ -322,6 +329,7 @@ TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsThePr
     ASSERT_NE(entry, nullptr) << "an empty stored password asks for registration";
     type(entry, L"s3cret");
     SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copy.button(ui::password_not_saved) != nullptr; }, 10000));
     EXPECT_EQ(fileBytes(passwordFile()), before);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "the temporary file is gone";
 
@@ -390,7 +398,12 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
         ASSERT_NE(note, nullptr);
         type(note, L"今天下雨了\r明天见 😀 𠮷");
         typed = shownText(note);
-        ASSERT_TRUE(waitFor([&] { return fileBytes(draftFile()) == narrow(typed); }, 8000)) << "kept within seconds";
+        ASSERT_TRUE(waitFor([&] { return unsealed(fileBytes(draftFile())) == narrow(typed); }, 8000))
+            << "kept within seconds";
+        // Not a word of it in any file of the settings.
+        for (const Text& name : namesIn(settingsFolder()))
+            for (const std::string& form : {narrow(typed).substr(0, 10), std::string("\xC3\xF7\xCC\xEC\xBC\xFB")})
+                EXPECT_EQ(fileBytes(settingsFolder() + "\\" + name).value_or("").find(form), std::string::npos) << name;
         copy.kill();
     }
 
@@ -411,7 +424,8 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
 
 TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDraft) {
     storePassword();
-    writeFile(draftFile(), "left from before");
+    // A draft in plain text, as an earlier version left it.
+    writeFile(folder + std::string(ui::plain_draft_file), "left from before");
     RunningCopy first(folder);
     ASSERT_TRUE(first.unlock(L"pw"));
     HWND question = nullptr;
@@ -429,7 +443,8 @@ TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDr
     const HWND notice = second.child(L"Button", {282, 360});
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(notice) && shownText(notice) == L"草稿无法保存"; }, 6000))
         << "its own text is not kept, and it says so";
-    EXPECT_EQ(fileBytes(draftFile()), "left from before");
+    EXPECT_EQ(unsealed(fileBytes(draftFile())), "left from before") << "the first copy stored it encrypted";
+    EXPECT_FALSE(fileBytes(folder + std::string(ui::plain_draft_file))) << "and the plain one is gone";
 }
 
 TEST_F(ProgramWin32, ALibraryPlantedBesideTheProgramIsNeverLoaded) {

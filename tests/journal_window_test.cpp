@@ -6,6 +6,9 @@
 #include "journal/journal_window.h"
 #include "tests/main_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace inkmoss {
 namespace {
 
@@ -206,6 +209,50 @@ TEST_F(JournalTest, AnEmptyOrMissingNotesFolderGivesAnEmptyListAndNoError) {
     EXPECT_TRUE(backend->boxes.empty());
     enter();
     EXPECT_EQ(main().编辑框1.text(), "");
+}
+
+}  // namespace
+}  // namespace inkmoss
+
+namespace inkmoss {
+namespace {
+
+// What a real browser makes of a page: the document it built, as HTML, from
+// Debian's chromium without a screen; nothing when it could not run.
+std::optional<std::string> browserDocument(const std::filesystem::path& page, const std::filesystem::path& profile) {
+    const std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + profile.string() +
+                                "' --dump-dom 'file://" + page.string() + "' 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string document;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) document.append(buffer, got);
+    if (::pclose(pipe) != 0 || document.empty()) return std::nullopt;
+    return document;
+}
+
+TEST_F(JournalTest, TheExportedPageReadsInARealBrowserWithEveryNoteAndNoMarkupFromTheNotes) {
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is installed by scripts/setup.sh";
+    putYear();
+    putNote("2026-12-11.rjb", gb("<script>document.body.remove()</script>\r\n<b>不粗</b> & 😀"));
+    putNote("2026-12-09.txt", "\xFF\xFE" + std::string("P\0a\0g\0e\0", 8));
+    openJournal();
+    backend->fileAnswers.push_back(dir.string() + "\\page");
+    backend->click(journal().超级按钮2);
+    const auto document = browserDocument(dir / "page.html", dir / "browser");
+    ASSERT_TRUE(document);
+    // Every note, in UTF-8 as the meta charset says, its line breaks kept.
+    for (const char* text : {"今天去公园散步\n很开心", "读书的一天", "又去了公园 Park", "春天来了", "Page",
+                             "&lt;script&gt;document.body.remove()&lt;/script&gt;\n&lt;b&gt;不粗&lt;/b&gt; &amp; 😀"})
+        EXPECT_NE(document->find(text), std::string::npos) << text;
+    EXPECT_EQ(document->find("<script>"), std::string::npos);
+    EXPECT_EQ(document->find("<b>"), std::string::npos);
+    std::size_t sections = 0;
+    for (std::size_t at = document->find("<section>"); at != std::string::npos; at = document->find("<section>", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 6u) << "a script in a note ran";
+    // Oldest first.
+    EXPECT_LT(document->find("春天来了"), document->find("今天去公园散步"));
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ void inBackground(Window& owner, std::function<Index()> work, std::function<void
 
 }  // namespace
 
+namespace {
+// Notes read between two showings of the list.
+constexpr std::size_t kBatch = 400;
+}  // namespace
+
 void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed) {
     folder_ = std::move(folder);
     changed_ = std::move(changed);
@@ -31,15 +36,35 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     running_ = true;
     Backend& backend = owner.program().backend();
     inBackground(
-        owner, [&backend, folder = folder_, previous = index_] { return rescan(backend, folder, previous); },
-        [this, &owner](Index fresh) { finished(owner, std::move(fresh)); });
+        owner, [&backend, folder = folder_, previous = index_] { return listNotesIn(backend, folder, previous); },
+        [this, &owner](Index fresh) {
+            publish(std::move(fresh));
+            readMore(owner);
+        });
 }
 
-void IndexKeeper::finished(Window& owner, Index fresh) {
-    running_ = false;
-    const bool differs = !(fresh == index_);
+void IndexKeeper::readMore(Window& owner) {
+    if (allRead(index_)) {
+        finished(owner);
+        return;
+    }
+    Backend& backend = owner.program().backend();
+    inBackground(
+        owner, [&backend, index = index_] { return readWaiting(backend, index, kBatch); },
+        [this, &owner](Index fresh) {
+            publish(std::move(fresh));
+            readMore(owner);
+        });
+}
+
+void IndexKeeper::publish(Index fresh) {
+    if (fresh == index_) return;
     index_ = std::move(fresh);
-    if (differs && changed_) changed_();
+    if (changed_) changed_();
+}
+
+void IndexKeeper::finished(Window& owner) {
+    running_ = false;
     if (std::exchange(again_, false)) refresh(owner, folder_, changed_);
 }
 

@@ -10,9 +10,11 @@ class Window;
 namespace inkmoss::journal {
 
 // Keeps the index of a folder fresh: each `refresh` looks at the folder
-// anew away from the user-interface thread, reading only the notes that
-// changed, and tells `changed` on the user-interface thread when the index
-// came out different. A refresh asked for while one runs follows it once.
+// anew away from the user-interface thread, first listing the notes, then
+// reading those that changed, the newest first, a batch at a time, and
+// tells `changed` on the user-interface thread after each step that made
+// the index different, so the list shows at once and fills as it grows. A
+// refresh asked for while one runs follows it once.
 class IndexKeeper {
 public:
     const Index& index() const { return index_; }
@@ -22,7 +24,9 @@ public:
     void ownerLoaded() { running_ = again_ = false; }
 
 private:
-    void finished(Window& owner, Index fresh);
+    void publish(Index fresh);
+    void readMore(Window& owner);
+    void finished(Window& owner);
 
     Index index_;
     bool running_ = false;

@@ -74,9 +74,16 @@ Text firstLine(std::string_view text) {
     return {};
 }
 
-Entry readEntry(Backend& backend, Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written) {
+Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written) {
     Entry entry{.path = std::move(path), .name = std::move(name), .size = size, .written = written};
     entry.date = dateInName(entry.name).value_or(writtenOn);
+    entry.title = entry.name;
+    return entry;
+}
+
+Entry readEntry(Backend& backend, Entry entry) {
+    entry.read = true;
+    entry.title.clear();
     if (std::optional<Text> text = readNoteText(backend, entry.path)) {
         entry.readable = true;
         entry.characters = countCharacters(*text);

@@ -23,6 +23,9 @@ struct Entry {
     // Characters other than white space; nothing for a note that cannot be read.
     std::optional<int> characters;
     Text text;  // what the note says, for the search; empty when unreadable
+    // Whether the file was read yet; a note only listed so far is titled
+    // with its name and found by no search.
+    bool read = false;
     bool readable = false;
     // The file as the folder listed it: a change to either means a new read.
     std::uint64_t size = 0;
@@ -47,8 +50,10 @@ int countCharacters(std::string_view text);
 // white space around it; empty when none does.
 Text firstLine(std::string_view text);
 
-// Reads the note and makes its entry. Safe on any thread: it asks the
+// The entry of a note as the folder lists it, not read yet.
+Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written);
+// The entry with what the note says. Safe on any thread: it asks the
 // backend for nothing but the file.
-Entry readEntry(Backend& backend, Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written);
+Entry readEntry(Backend& backend, Entry listed);
 
 }  // namespace inkmoss::journal

@@ -38,7 +38,7 @@ Index::Index(std::vector<EntryPointer> entries) : entries_(std::move(entries)) {
     });
 }
 
-Index rescan(Backend& backend, const Text& folder, const Index& previous) {
+Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
     std::map<Text, const EntryPointer*> known;
     for (const EntryPointer& entry : previous.entries()) known.emplace(entry->path, &entry);
     std::vector<Found> found;
@@ -47,14 +47,35 @@ Index rescan(Backend& backend, const Text& folder, const Index& previous) {
     entries.reserve(found.size());
     for (Found& file : found) {
         const auto same = known.find(file.path);
-        if (same != known.end() && (*same->second)->size == file.file.size && (*same->second)->written == file.file.written) {
+        if (same != known.end() && (*same->second)->read && (*same->second)->size == file.file.size &&
+            (*same->second)->written == file.file.written) {
             entries.push_back(*same->second);
             continue;
         }
-        entries.push_back(std::make_shared<const Entry>(readEntry(backend, std::move(file.path), std::move(file.file.name),
-                                                                  file.file.writtenOn, file.file.size, file.file.written)));
+        entries.push_back(std::make_shared<const Entry>(listedEntry(std::move(file.path), std::move(file.file.name),
+                                                                    file.file.writtenOn, file.file.size, file.file.written)));
     }
     return Index(std::move(entries));
+}
+
+Index readWaiting(Backend& backend, const Index& index, std::size_t count) {
+    std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
+    for (EntryPointer& entry : entries) {
+        if (count == 0) break;
+        if (entry->read) continue;
+        entry = std::make_shared<const Entry>(readEntry(backend, *entry));
+        --count;
+    }
+    return Index(std::move(entries));
+}
+
+bool allRead(const Index& index) {
+    return std::ranges::all_of(index.entries(), [](const EntryPointer& entry) { return entry->read; });
+}
+
+Index rescan(Backend& backend, const Text& folder, const Index& previous) {
+    const Index listed = listNotesIn(backend, folder, previous);
+    return readWaiting(backend, listed, listed.entries().size());
 }
 
 }  // namespace inkmoss::journal

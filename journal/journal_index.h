@@ -20,11 +20,17 @@ private:
     std::vector<EntryPointer> entries_;
 };
 
-// The index of `folder` as it is now. A note whose size and last write are
-// those `previous` knows is taken over unread, so a fresh look at ten years
-// of notes reads only what changed. Safe on a worker thread: it asks the
-// backend only for the folder's listing and the files, and shares the
-// unchanged entries, which nobody changes, with `previous`.
+// The notes of `folder` as it lists them now. A note whose size and last
+// write are those `previous` read is taken over as it was, so a fresh look
+// at ten years of notes reads only what changed; the rest wait unread.
+// Safe on a worker thread, as are the two below: they ask the backend only
+// for the folder's listing and the files, and share the entries, which
+// nobody changes, with the index they were given.
+Index listNotesIn(Backend& backend, const Text& folder, const Index& previous);
+// `index` with its first `count` notes that wait read, the newest first.
+Index readWaiting(Backend& backend, const Index& index, std::size_t count);
+bool allRead(const Index& index);
+// Both: the index of `folder` as it is now, every note read.
 Index rescan(Backend& backend, const Text& folder, const Index& previous);
 
 }  // namespace inkmoss::journal

@@ -29,6 +29,23 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view word) {
     return true;
 }
 
+// Whether a character begins at `at`. `known` is a character's start at or
+// before it, kept from one call to the next, so a search walks its text at
+// most once. A byte below 0x30 ends any character it is part of (no
+// character's second byte of four is one, nor any byte after it), so the
+// walk may start after the last such byte instead of at `known`.
+bool startsCharacter(std::string_view text, std::size_t at, std::size_t& known) {
+    constexpr std::size_t kLongWalk = 64;
+    if (at - known > kLongWalk)
+        for (std::size_t back = at; back > known; --back)
+            if (static_cast<unsigned char>(text[back - 1]) < 0x30) {
+                known = back;
+                break;
+            }
+    while (known < at) known += gb18030::characterLength(text, known);
+    return known == at;
+}
+
 // The starts of the characters of `text` from `from` up to `to`.
 std::vector<std::size_t> characterStarts(std::string_view text, std::size_t from, std::size_t to) {
     std::vector<std::size_t> starts;
@@ -60,9 +77,13 @@ std::vector<Text> searchWords(std::string_view typed) {
 
 std::optional<std::size_t> findWord(std::string_view text, std::string_view word) {
     if (word.empty()) return std::nullopt;
-    const char first = folded(word[0]);
-    for (std::size_t i = 0; i < text.size(); i += gb18030::characterLength(text, i))
-        if (folded(text[i]) == first && matchesAt(text, i, word)) return i;
+    // Only the bytes that could begin a match are looked at closely.
+    const char lower = folded(word[0]);
+    const char cases[] = {lower, lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower};
+    const std::string_view firsts(cases, cases[0] == cases[1] ? 1 : 2);
+    std::size_t known = 0;
+    for (std::size_t at = text.find_first_of(firsts); at != text.npos; at = text.find_first_of(firsts, at + 1))
+        if (startsCharacter(text, at, known) && matchesAt(text, at, word)) return at;
     return std::nullopt;
 }
 

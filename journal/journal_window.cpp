@@ -109,8 +109,10 @@ void JournalWindow::refresh() {
 void JournalWindow::showNotes() {
     journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
     列表框1.setRows(std::move(listing.rows));
-    月历1.setMarkedDays(journal::daysWritten(index()));
-    透明标签2.setText(journal::summaryLine(index(), program().backend().today()));
+    // A keystroke changes the rows only: what stays the same is not drawn again.
+    if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
+    if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
+        透明标签2.setText(summary);
 }
 
 void JournalWindow::searchChanged() { showNotes(); }

@@ -86,6 +86,12 @@ TEST(JournalDates, TheStreakEndsTodayOrYesterdayAndStopsAtTheFirstGap) {
     EXPECT_EQ(currentStreak(std::vector<Date>{{2025, 12, 31}, {2026, 1, 1}}, {2026, 1, 1}), 2);
 }
 
+Text repeat(const Text& text, int times) {
+    Text out;
+    while (times-- > 0) out += text;
+    return out;
+}
+
 struct SearchCase {
     const char* what;
     Text text;
@@ -109,6 +115,10 @@ TEST(JournalSearch, LettersMatchInAnyCaseAndEveryOtherCharacterOnlyWhole) {
         {"nor the start of a word across characters", shang + "A", "AA", std::nullopt},
         {"the letter after it is", shang + "A", "a", 2},
         {"a trail byte of 今 is no match for the lead of another", gb("今天"), "\xF1\xCC", std::nullopt},
+        {"far into a long Chinese line", repeat(gb("天气"), 50) + "Ab", "ab", 200},
+        {"a trail byte far into a long line", "x\n" + repeat(gb("今天"), 40) + shang, "a", std::nullopt},
+        {"a letter after it, far in", "x\n" + repeat(gb("今天"), 40) + shang + "a", "A", 164},
+        {"a stray lead byte takes the line break with it", "zz\x81\n" + std::string(70, 'c') + "\x81" "A", "a", std::nullopt},
         {"empty word", "abc", "", std::nullopt},
         {"word longer than the text", "ab", "abc", std::nullopt},
     };
@@ -248,6 +258,23 @@ TEST_F(JournalFolder, ARescanReadsOnlyWhatChangedAndDropsWhatWentAway) {
     EXPECT_EQ(second.entries()[2].get(), first.entries()[2].get());  // taken over, not read again
     EXPECT_EQ(rescan(*backend, folder(), second), second);
     (void)kept;
+}
+
+TEST_F(JournalFolder, ANoteOnlyListedIsTitledByItsNameUntilItIsRead) {
+    put("2026-12-01.rjb", gb("第一篇"));
+    put("2026-12-02.rjb", gb("第二篇"));
+    const Index listed = listNotesIn(*backend, folder(), {});
+    EXPECT_FALSE(allRead(listed));
+    EXPECT_EQ(listNotes(listed, "").rows[0].cells[1], "2026-12-02.rjb");
+    EXPECT_TRUE(listNotes(listed, gb("篇")).rows.empty());
+    const Index half = readWaiting(*backend, listed, 1);  // the newest first
+    EXPECT_EQ(listNotes(half, gb("篇")).rows.size(), 1u);
+    EXPECT_EQ(half.entries()[0]->title, gb("第二篇"));
+    const Index whole = readWaiting(*backend, half, 5);
+    EXPECT_TRUE(allRead(whole));
+    // A listing cut short before the reads is read again, not taken as read.
+    EXPECT_FALSE(allRead(listNotesIn(*backend, folder(), listed)));
+    EXPECT_TRUE(allRead(listNotesIn(*backend, folder(), whole)));
 }
 
 TEST_F(JournalFolder, RowsAreGroupedByMonthAndTheSummaryCountsEverything) {

@@ -99,8 +99,12 @@ void showRows(HWND list, const Control& control) {
 }
 
 void showChosenRow(HWND list, int row) {
+    // Only the row chosen now lets go: a change to every row would visit
+    // ten years of them.
     LVITEMW none{.stateMask = LVIS_SELECTED | LVIS_FOCUSED};
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    for (const UINT which : {LVNI_SELECTED, LVNI_FOCUSED})
+        if (const auto chosen = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which); chosen >= 0)
+            SendMessageW(list, LVM_SETITEMSTATE, chosen, reinterpret_cast<LPARAM>(&none));
     if (row < 0) return;
     LVITEMW chosen{.state = LVIS_SELECTED | LVIS_FOCUSED, .stateMask = LVIS_SELECTED | LVIS_FOCUSED};
     SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&chosen));

@@ -63,7 +63,7 @@ std::string noteFor(int day, std::size_t bytes) {
         "Went for a run in the park before breakfast.", "Read a chapter of the novel; the ending surprised me.",
         gb("给妈妈打了电话，她说家里一切都好。"), gb("学会了做红烧肉，味道还可以 \xF0\x9F\x98\x80"), "Meeting notes: budget, plan, review.",
     };
-    std::string note = inkmoss::journal::dateText(inkmoss::journal::fromDayNumber(day)) + "\r\n";
+    std::string note;
     for (unsigned seed = static_cast<unsigned>(day) * 2654435761u; note.size() < bytes; seed = seed * 1103515245u + 12345u) {
         note += sentences[(seed >> 16) % sentences.size()];
         if ((seed >> 8) % 4 == 0) note += "\r\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ui_texts.h"
+#include "journal/journal_index.h"
 #include "journal/journal_window.h"
 #include "tests/win32/program_fixture.h"
 
@@ -52,9 +53,10 @@ protected:
         PostMessageW(to, WM_KEYUP, key, 0xC0000001);
         loop();
     }
-    // The index is built on a worker: its rows come through the message loop.
+    // The index is built on a worker: the notes are listed, then read, and
+    // each step reaches the list through the message loop.
     bool listedSoon(int count) const {
-        return pumpUntil([&] { return listed() == count; }, 5000);
+        return pumpUntil([&] { return journal::allRead(journal().index()) && listed() == count; }, 10000);
     }
     int listed() const { return static_cast<int>(SendMessageW(list(), LVM_GETITEMCOUNT, 0, 0)); }
     Text cell(int row, int column) const {

@@ -60,6 +60,9 @@ public:
     // Makes the run directory current and starts the component system.
     virtual void prepareProcess() = 0;
 
+    // Today on the user's clock.
+    virtual Date today() const = 0;
+
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within
     // `deadlineMs` of the call (a later answer is dropped). The caller waits

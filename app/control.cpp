@@ -24,6 +24,10 @@ void Control::reset() {
     address_ = design_->kind == Kind::WebBrowser ? Text(design_->text) : Text();
     look_ = design_->look;
     dialog_ = {};
+    rows_.clear();
+    row_ = -1;
+    markedDays_.clear();
+    date_ = {};
 }
 
 void Control::fit(const WindowPeer& measure) {
@@ -185,6 +189,52 @@ void Control::clearModified() {
 DialogProperties& Control::dialog() {
     touch();
     return dialog_;
+}
+
+const std::vector<ListRow>& Control::rows() const {
+    touch();
+    return rows_;
+}
+
+void Control::setRows(std::vector<ListRow> rows) {
+    touch();
+    rows_ = std::move(rows);
+    row_ = -1;
+    notify(Change::Rows);
+}
+
+int Control::selectedRow() const {
+    touch();
+    const int row = peer_ ? peer_->selectedRow() : row_;
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+}
+
+void Control::setSelectedRow(int row) {
+    touch();
+    row_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+    notify(Change::Selection);
+}
+
+const std::vector<Date>& Control::markedDays() const {
+    touch();
+    return markedDays_;
+}
+
+void Control::setMarkedDays(std::vector<Date> days) {
+    touch();
+    markedDays_ = std::move(days);
+    notify(Change::MarkedDays);
+}
+
+Date Control::selectedDate() const {
+    touch();
+    return peer_ ? peer_->selectedDate() : date_;
+}
+
+void Control::setSelectedDate(Date day) {
+    touch();
+    date_ = day;
+    notify(Change::Selection);
 }
 
 void Control::fire() {

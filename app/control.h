@@ -4,7 +4,9 @@
 #include <compare>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "text/gb18030.h"
 #include "app/types.h"
@@ -25,6 +27,8 @@ enum class Kind {
     Hyperlink,
     CommonDialog,
     WebBrowser,
+    ListView,
+    MonthCalendar,
 };
 
 enum class Align { Left, Centre, Right };
@@ -141,6 +145,26 @@ struct DialogProperties {
     int fontSize = 0;  // points; 0 for none
 };
 
+// A column of a list view: its heading and width in form pixels. A group
+// column shows each row's group on the first row of the group only, so the
+// rows of a group stand under their heading; the other columns show the
+// rows' cells in order.
+struct ListColumn {
+    std::string_view heading;
+    int width;
+    Align align = Align::Left;
+    bool group = false;
+};
+
+// A row of a list view: the texts of its columns, the heading of the group
+// it is listed under, and what the program knows it by (never shown).
+struct ListRow {
+    Text group;
+    std::vector<Text> cells;
+    Text key;
+    bool operator==(const ListRow&) const = default;
+};
+
 // How a label makes room for a text longer than the form drew it for,
 // measured when its window loads: widened to the text where the room to its
 // right is free, or its font lowered until the text fits its width where a
@@ -160,11 +184,12 @@ struct ControlDesign {
     Look look;
     const char* parent = nullptr;
     Fit fit = Fit::None;
+    std::span<const ListColumn> columns = {};  // a list view's
 };
 
 // `UndoableText` replaces an edit box's text the way the user's own editing
 // would, so the box's undo brings the old text back.
-enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address };
+enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address, Rows, Selection, MarkedDays };
 
 // The platform's side of a control. It re-reads the changed property from the
 // control and shows it at once.
@@ -182,6 +207,10 @@ public:
     virtual void clearModified() = 0;
     // The page a web browser box shows now, whatever was last written.
     virtual Text location() const = 0;
+    // The row the user chose in a list view, -1 for none; the day chosen
+    // in a month calendar.
+    virtual int selectedRow() const = 0;
+    virtual Date selectedDate() const = 0;
 };
 
 // A control's properties are the program's only state. Every read and write
@@ -234,6 +263,16 @@ public:
     void clearModified();
     // The common dialog's properties, kept between its uses.
     DialogProperties& dialog();
+    // A list view's rows, and the one the user chose (-1 for none).
+    const std::vector<ListRow>& rows() const;
+    void setRows(std::vector<ListRow> rows);
+    int selectedRow() const;
+    void setSelectedRow(int row);
+    // A month calendar's days shown in bold, and the day chosen.
+    const std::vector<Date>& markedDays() const;
+    void setMarkedDays(std::vector<Date> days);
+    Date selectedDate() const;
+    void setSelectedDate(Date day);
 
     // The control's event: clicked, left button pressed, feedback or timer
     // tick, whichever its kind reports.
@@ -251,6 +290,9 @@ public:
     const Text& storedText() const { return text_; }
     // The address last written, for the peer to load.
     const Text& storedAddress() const { return address_; }
+    // The row and the day last chosen by the program, for the peer to show.
+    int storedRow() const { return row_; }
+    Date storedDate() const { return date_; }
 
 private:
     void touch() const;
@@ -270,6 +312,10 @@ private:
     Text address_;
     Look look_;
     DialogProperties dialog_;
+    std::vector<ListRow> rows_;
+    int row_ = -1;
+    std::vector<Date> markedDays_;
+    Date date_;
 };
 
 }  // namespace inkmoss

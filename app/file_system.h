@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "app/types.h"
 
@@ -28,6 +30,17 @@ public:
     virtual bool close() = 0;
 };
 
+// What a folder holds, one entry a file or folder. `written` is the last
+// write in the file system's own ticks, only ever compared for a change;
+// `writtenOn` the day of it on the user's clock.
+struct FolderEntry {
+    Text name;
+    bool folder = false;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    Date writtenOn;
+};
+
 // Files by full path with backslashes: the platform's plain calls, each of
 // which may fail. The safe replace of files.h is built on them. Every call is
 // thread-safe: this is all of the files a worker gets.
@@ -44,6 +57,10 @@ public:
     virtual bool moveOver(const Text& from, const Text& to) = 0;
     virtual bool removeFile(const Text& path) = 0;
     virtual bool makeDirectory(const Text& path) = 0;
+    // The files and folders directly in `path`, without "." and "..", and
+    // without the links and junctions that would lead the caller in circles.
+    // Empty when it cannot be read.
+    virtual std::vector<FolderEntry> listFolder(const Text& path) = 0;
 };
 
 }  // namespace inkmoss

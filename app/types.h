@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,15 @@ struct Rect {
     int width = 0;
     int height = 0;
     bool operator==(const Rect&) const = default;
+};
+
+// A day of the calendar, as the user's clock names it; 0 for none.
+struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    auto operator<=>(const Date&) const = default;
+    explicit operator bool() const { return year != 0; }
 };
 
 // Where a window of `window` size stands centred on `screen`; C++ division

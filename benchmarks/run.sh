@@ -236,6 +236,16 @@ else
   echo "$typing_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
 fi
 
+# The journal over ten years of notes: the list after the window is asked
+# for, the index read, and each keystroke of a search once it is.
+journal_bench=build/mingw/journal_bench.exe
+echo
+if [ -f "$journal_bench" ]; then
+  wine "$journal_bench" | tr -d '\r'
+else
+  echo "$journal_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
+fi
+
 # The lock's cost on CNG: the key derivation an unlock waits for, and
 # sealing and opening large notes.
 cng_bench=build/mingw/cng_bench.exe

@@ -10,9 +10,20 @@ Inkmoss::Inkmoss(Backend& backend, unsigned iterations)
     : Program(backend),
       vault_(backend.crypto(), iterations),
       lock_(*this, main_, vault_),
-      main_(*this, {.lock = lock_, .skins = skin_, .about = about_}, vault_),
+      main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
+                    .noteSaved = [this] { journal_.notesChanged(); }},
+            vault_),
       skin_(*this, main_),
-      about_(*this) {}
+      about_(*this),
+      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_}) {}
+
+// A note chosen in the journal opens in the editor, which comes forward.
+void Inkmoss::openInEditor(const Text& path) {
+    if (!main_.loaded()) return;
+    Command command(*this);
+    main_.openNoteFile(path);
+    load(main_);
+}
 
 void Inkmoss::start() { Program::start(lock_); }
 

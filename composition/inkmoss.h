@@ -2,13 +2,14 @@
 #include "about/about_window.h"
 #include "app/program.h"
 #include "editor/main_window.h"
+#include "journal/journal_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
 
-// The program as it is put together: its four windows, each told the
+// The program as it is put together: its five windows, each told the
 // others it loads, destroys or writes into, and the one it starts with.
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
@@ -20,6 +21,7 @@ public:
     MainWindow& main() { return main_; }
     SkinWindow& skin() { return skin_; }
     AboutWindow& about() { return about_; }
+    JournalWindow& journal() { return journal_; }
 
     // Prepares the process and loads the lock window.
     void start();
@@ -27,11 +29,14 @@ public:
     Vault& vault() { return vault_; }
 
 private:
+    void openInEditor(const Text& path);
+
     Vault vault_;
     LockWindow lock_;
     MainWindow main_;
     SkinWindow skin_;
     AboutWindow about_;
+    JournalWindow journal_;
 };
 
 }  // namespace inkmoss

@@ -10,7 +10,8 @@
 #include "app/font_record.h"
 #include "app/looks.h"
 #include "app/program.h"
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
+#include "app/dates.h"
 
 namespace inkmoss {
 
@@ -47,7 +48,8 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 23> rows{{
+    static const std::array<Row<MainWindow>, 24> rows{{
+        {&M::透明标签6, {"透明标签6", K::TransparentLabel, {620, 439, 52, 14}, ui::main_journal, true, kBottomText}, &M::openJournal},
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
         {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText}, &M::openAbout},
@@ -76,10 +78,11 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
 }
 
 std::span<const MainWindow::MenuItem> MainWindow::托盘() {
-    static const std::array<MenuItem, 3> items{{
+    static const std::array<MenuItem, 4> items{{
         {ui::menu_about, &M::openAbout},
         {ui::menu_exit, &M::exitProgram},
         {ui::menu_show, &M::showCentred},
+        {ui::menu_journal, &M::openJournal},
     }};
     return items;
 }
@@ -190,6 +193,10 @@ bool MainWindow::onShortcut(char letter) {
     case 'O':
         超级按钮_关闭2.fire();
         return true;
+    case 'F':
+        // The journal puts its own focus in its search box.
+        if (program().load(siblings_.journal)) siblings_.journal.onShortcut('F');
+        return true;
     default:
         return false;
     }
@@ -201,6 +208,8 @@ void MainWindow::minimise() {
 }
 
 void MainWindow::openAbout() { program().load(siblings_.about); }
+
+void MainWindow::openJournal() { program().load(siblings_.journal); }
 
 void MainWindow::openSkins() {
     program().load(siblings_.skins);
@@ -231,7 +240,14 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     dialog.type = DialogType::Save;
     dialog.filter = ui::note_filter;
     dialog.initialFilter = 0;
+    // The first save of a run offers today's page in the notes folder.
+    const bool todaysPage = dialog.fileName.empty();
+    if (todaysPage) {
+        dialog.fileName = dateText(program().backend().today());
+        dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+    }
     if (showCommonDialog(通用对话框1) != 1) {
+        if (todaysPage) dialog.fileName.clear();
         showNotice(ui::save_cancelled);
         return;
     }
@@ -256,6 +272,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     }
     编辑框1.clearModified();
     drafts_.drop();
+    siblings_.noteSaved();
     showNotice(savedNotice);
 }
 
@@ -269,10 +286,15 @@ void MainWindow::openNote() {
         showNotice(ui::load_cancelled);
         return;
     }
+    openNoteFile(dialog.fileName);
+}
+
+void MainWindow::openNoteFile(const Text& path) {
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = path;
     program().showWaitCursor();
-    编辑框2.setText(dialog.fileName);
-    const std::optional<NoteText> note =
-        编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), dialog.fileName);
+    编辑框2.setText(path);
+    const std::optional<NoteText> note = 编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path);
     if (!note) {
         showNotice(ui::load_failed);
         return;

@@ -1,10 +1,11 @@
 #pragma once
+#include <functional>
 #include <span>
 
 #include "app/control.h"
 #include "app/window.h"
 #include "editor/drafts.h"
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -18,11 +19,15 @@ public:
         Window& lock;
         Window& skins;
         Window& about;
+        Window& journal;
+        // A note was saved: whatever lists the notes looks again.
+        std::function<void()> noteSaved;
     };
     MainWindow(Program& program, Siblings siblings, Vault& vault);
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
+    Control 透明标签6;  // "日记本": opens the journal
     Control 透明标签5;  // the version, bottom left
     Control 透明标签3;  // the banner
     Control 透明标签2;  // "关于软件": opens the about window
@@ -62,11 +67,16 @@ public:
     // The hidden top-level menu 托盘, shown only as the tray's pop-up menu.
     static std::span<const MenuItem> 托盘();
 
+    // Opens the document at `path` into the text area as "+" does once its
+    // dialog has been confirmed with that path.
+    void openNoteFile(const Text& path);
+
 private:
     static std::span<const Row<MainWindow>> layout();
 
     void minimise();
     void openAbout();
+    void openJournal();
     void openPromotion();
     void exitProgram();
     void showCentred();

@@ -24,6 +24,7 @@ packages=(
   libxfixes3 libxxf86vm1
   dpkg-dev zip python3
   libssl-dev libgnutls30
+  chromium
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
 src_one_line=/etc/apt/sources.list.d/inkmoss-deb-src.list

@@ -22,7 +22,7 @@ TEST_F(MainWindowTest, TrayEventsByKind) {
     backend->cursor = {900, 700};
     main().onTray(TrayEvent::Menu);
     ASSERT_EQ(peer().menus.size(), 1u);
-    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show)}));
+    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show), Text(ui::menu_journal)}));
     EXPECT_EQ(peer().menus[0].at, (Point{900, 700}));
 
     peer().minimised = true;

@@ -2,7 +2,7 @@
 // with the system's dialogs scripted and the files real.
 #include "app/common_dialog.h"
 #include "app/files.h"
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
 #include "tests/main_fixture.h"
 
 namespace inkmoss {
@@ -124,8 +124,9 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
                                kOfnOverwritePrompt | kOfnPathMustExist);
     EXPECT_EQ(first.filter, dialogFilter(ui::note_filter));
     EXPECT_EQ(first.filterIndex, 1);
-    EXPECT_EQ(first.fileName, "");
-    EXPECT_EQ(first.initialDirectory, "");
+    // The first save of a run offers today's page in the notes folder.
+    EXPECT_EQ(first.fileName, "2026-12-13");
+    EXPECT_EQ(first.initialDirectory, dir.string() + Text(ui::notes_folder));
 
     // The txt save starts from the path confirmed last, with the rjb pair selected.
     text().setText("");

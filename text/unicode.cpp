@@ -79,3 +79,37 @@ std::u16string fromUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 }  // namespace inkmoss::unicode
+
+namespace inkmoss::unicode {
+
+std::string toUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 3);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char32_t point = text[at];
+        const bool high = point >= 0xD800 && point <= 0xDBFF;
+        if (high && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (text[++at] - 0xDC00);
+        } else if (point >= 0xD800 && point <= 0xDFFF) {
+            point = 0xFFFD;  // a byte that formed no character has none to show
+        }
+        if (point < 0x80) {
+            bytes += static_cast<char>(point);
+        } else if (point < 0x800) {
+            bytes += static_cast<char>(0xC0 | point >> 6);
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            bytes += static_cast<char>(0xE0 | point >> 12);
+            bytes += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | point >> 18);
+            bytes += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+            bytes += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace inkmoss::unicode

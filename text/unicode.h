@@ -10,5 +10,8 @@ namespace inkmoss::unicode {
 std::u16string fromUtf8(std::string_view bytes);
 // Code units two bytes each; an odd last byte is kept as above.
 std::u16string fromUtf16(std::string_view bytes, bool bigEndian);
+// Well-formed UTF-8 for any UTF-16; a lone surrogate, which stands for a
+// byte that formed no character, becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
 
 }  // namespace inkmoss::unicode

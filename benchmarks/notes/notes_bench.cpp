@@ -23,7 +23,7 @@
 #include "benchmarks/win32_timing.h"
 #include "composition/inkmoss.h"
 #include "editor/main_window.h"
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"

@@ -204,6 +204,24 @@ void HeadlessBackend::pressEscape(Window& window) {
     window.program().closeRequested(window);
 }
 
+void HeadlessBackend::chooseRow(Control& list, int row) {
+    if (!list.shown() || row < 0 || row >= static_cast<int>(list.rows().size()))
+        throw std::logic_error(std::string("cannot choose that row of ") + list.design().name);
+    static_cast<HeadlessControlPeer*>(list.peer())->row = row;
+    peerOf(list.owner()).focusedControl = &list;
+}
+
+void HeadlessBackend::doubleClickRow(Control& list, int row) {
+    chooseRow(list, row);
+    list.fire();
+}
+
+void HeadlessBackend::chooseDay(Control& calendar, Date day) {
+    if (!calendar.shown()) throw std::logic_error(std::string("cannot reach ") + calendar.design().name);
+    static_cast<HeadlessControlPeer*>(calendar.peer())->day = day;
+    calendar.fire();
+}
+
 bool HeadlessBackend::pressShortcut(Window& window, char letter) {
     lastInput = now_;
     peerOf(window);
@@ -404,6 +422,13 @@ void HeadlessControlPeer::changed(Change what) {
         break;
     case Change::Address:
         navigate(control.storedAddress());
+        break;
+    case Change::Rows:
+        row = -1;
+        break;
+    case Change::Selection:
+        row = control.storedRow();
+        day = control.storedDate();
         break;
     default:
         break;

@@ -69,6 +69,7 @@ struct ScriptedUser {
 // What the world answers: the screen, the network, the web and the disk.
 struct ScriptedWorld {
     Size screen;
+    Date todayIs{2026, 12, 13};
     Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
     // The network: an answer for each request, "" for a failure. The caller
     // of a lookup waits on the clock as long as it would on the real one.
@@ -148,6 +149,9 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    // The days of the files' write times are UTC days here.
+    std::vector<FolderEntry> listFolder(const Text& path) override;
+    Date today() const override { return todayIs; }
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -184,6 +188,11 @@ public:
     void pressTab(Window& window, bool shift = false);
     // Space on the focused control: a colour button is clicked.
     void pressSpace(Window& window);
+    // A row of a list view chosen with the mouse or the arrows, and one
+    // double-clicked; a day chosen in a month calendar.
+    void chooseRow(Control& list, int row);
+    void doubleClickRow(Control& list, int row);
+    void chooseDay(Control& calendar, Date day);
 
     // The world's clock and the message loop.
     std::int64_t now() const { return now_; }
@@ -328,6 +337,8 @@ public:
     bool modified() const override { return userTyped; }
     void clearModified() override { userTyped = false; }
     Text location() const override { return shownLocation; }
+    int selectedRow() const override { return row; }
+    Date selectedDate() const override { return day; }
 
     Control& control;
     Text typed;
@@ -341,6 +352,9 @@ public:
     // A web browser box: every address it was sent to, and what it reports.
     std::vector<Text> navigations;
     Text shownLocation;
+    // A list view's chosen row, a calendar's chosen day.
+    int row = -1;
+    Date day;
 
 private:
     void navigate(const Text& address);

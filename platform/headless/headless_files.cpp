@@ -2,6 +2,7 @@
 // call counted so a test can make any one of them fail, and the background
 // writes on the virtual clock.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,27 @@ bool HeadlessBackend::claim(const Text& path) {
     if (!claims->insert(path).second) return false;
     claimed_.push_back(path);
     return true;
+}
+
+}  // namespace inkmoss
+
+namespace inkmoss {
+
+std::vector<FolderEntry> HeadlessBackend::listFolder(const Text& path) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(hostPath(path), error)) {
+        if (item.is_symlink(error)) continue;
+        FolderEntry entry{.name = item.path().filename().string(), .folder = item.is_directory(error)};
+        if (!entry.folder) entry.size = item.file_size(error);
+        const auto written = std::chrono::file_clock::to_sys(item.last_write_time(error));
+        entry.written = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+        const std::chrono::year_month_day day{std::chrono::sys_days(std::chrono::floor<std::chrono::days>(written))};
+        entry.writtenOn = {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                           static_cast<int>(static_cast<unsigned>(day.day()))};
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 }  // namespace inkmoss

@@ -1,6 +1,7 @@
 #include "platform/win32/control_peers.h"
 
 #include "platform/win32/layered_procedures.h"
+#include "platform/win32/list_controls.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/web_view.h"
@@ -69,6 +70,10 @@ void Win32ControlPeer::createChild() {
         // The container the web view settles in, and shows or hides with.
         className = L"STATIC";
         break;
+    case Kind::ListView:
+    case Kind::MonthCalendar:
+        createList();
+        return;
     default:
         return;
     }
@@ -98,6 +103,24 @@ void Win32ControlPeer::createChild() {
         putInFront(hwnd_, hoverProcedure, kHoverSlot);
     }
     applyLook();
+}
+
+void Win32ControlPeer::createList() {
+    if (!lists::prepare()) return;
+    const RECT place = window_.scale().device(control_.placeInWindow());
+    const bool list = control_.design().kind == Kind::ListView;
+    hwnd_ = list ? lists::createListView(window_.handle(), place, id_, control_, window_.scale())
+                 : lists::createCalendar(window_.handle(), place, id_);
+    if (!hwnd_) return;
+    clipToParents();
+    applyLook();
+    if (list) {
+        lists::showRows(hwnd_, control_);
+    } else {
+        lists::showChosenDay(hwnd_, control_.storedDate());
+        lists::showMarkedDays(hwnd_, control_);
+    }
+    if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
 void Win32ControlPeer::clipToParents() {
@@ -130,6 +153,7 @@ void Win32ControlPeer::applyLook() {
     applyFont();
     if (control_.design().kind == Kind::EditBox && control_.look().password)
         SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
+    if (control_.design().kind == Kind::ListView) lists::showColours(hwnd_, control_.look());
 }
 
 void Win32ControlPeer::applyFont() {
@@ -146,6 +170,7 @@ void Win32ControlPeer::applyFont() {
 
 void Win32ControlPeer::rescale() {
     applyFont();
+    if (hwnd_ && control_.design().kind == Kind::ListView) lists::showColumns(hwnd_, control_, window_.scale());
     follow();
 }
 
@@ -207,7 +232,40 @@ void Win32ControlPeer::changed(Change what) {
     case Change::Address:
         if (webView_) webView_->navigate(control_.storedAddress());
         break;
+    case Change::Rows:
+        if (hwnd_) lists::showRows(hwnd_, control_);
+        break;
+    case Change::Selection:
+        if (hwnd_ && control_.design().kind == Kind::ListView) lists::showChosenRow(hwnd_, control_.storedRow());
+        if (hwnd_ && control_.design().kind == Kind::MonthCalendar) lists::showChosenDay(hwnd_, control_.storedDate());
+        break;
+    case Change::MarkedDays:
+        if (hwnd_) lists::showMarkedDays(hwnd_, control_);
+        break;
     }
+}
+
+int Win32ControlPeer::selectedRow() const {
+    return hwnd_ && control_.design().kind == Kind::ListView ? lists::chosenRow(hwnd_) : control_.storedRow();
+}
+
+Date Win32ControlPeer::selectedDate() const {
+    return hwnd_ && control_.design().kind == Kind::MonthCalendar ? lists::chosenDay(hwnd_) : control_.storedDate();
+}
+
+LRESULT Win32ControlPeer::notified(NMHDR& header) {
+    const Kind kind = control_.design().kind;
+    if (kind == Kind::ListView && header.code == LVN_GETDISPINFOW) {
+        lists::rowText(control_, reinterpret_cast<NMLVDISPINFOW&>(header), shownCell_);
+    } else if (kind == Kind::ListView && header.code == NM_DBLCLK) {
+        // A double click on a row opens it; one on the empty space below does not.
+        if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) control_.fire();
+    } else if (kind == Kind::MonthCalendar && header.code == MCN_GETDAYSTATE) {
+        lists::dayStates(control_, reinterpret_cast<NMDAYSTATE&>(header), shownMonths_);
+    } else if (kind == Kind::MonthCalendar && header.code == MCN_SELECT) {
+        control_.fire();
+    }
+    return 0;
 }
 
 Text Win32ControlPeer::typedText() const {

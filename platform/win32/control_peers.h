@@ -1,8 +1,10 @@
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/control.h"
 #include "platform/win32/painting.h"
@@ -28,6 +30,8 @@ public:
     bool modified() const override;
     void clearModified() override;
     Text location() const override;
+    int selectedRow() const override;
+    Date selectedDate() const override;
 
     Control& control() const { return control_; }
     // Null for the kinds painted by the parent.
@@ -54,10 +58,13 @@ public:
     void copyShownText(std::wstring& into) const;
     // The edit box reports that its text changed.
     void textChanged();
+    // A list view or a month calendar tells what it needs or what the user did.
+    LRESULT notified(NMHDR& header);
 
 private:
     static LRESULT CALLBACK hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createChild();
+    void createList();
     void clipToParents();
     void applyLook();
     // Makes the font of the look for the window's display, unless it shows
@@ -77,6 +84,9 @@ private:
     bool hot_ = false;
     bool writing_ = false;  // the program writes the edit box's text
     std::unique_ptr<WebView> webView_;
+    // The texts a list view or a calendar was last given to show.
+    std::wstring shownCell_;
+    std::vector<MONTHDAYSTATE> shownMonths_;
 };
 
 }  // namespace inkmoss

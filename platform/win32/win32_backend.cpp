@@ -170,6 +170,35 @@ bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(pa
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 
+std::vector<FolderEntry> Win32Backend::listFolder(const Text& path) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(filePath(path + "\\*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::wstring_view name = found.cFileName;
+        // A junction or a link may lead back to where the walk came from.
+        if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        FolderEntry entry{.name = narrow(found.cFileName), .folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+        entry.size = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        entry.written = static_cast<std::int64_t>((std::uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                  found.ftLastWriteTime.dwLowDateTime);
+        SYSTEMTIME utc{}, local{};
+        if (FileTimeToSystemTime(&found.ftLastWriteTime, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+            entry.writtenOn = {local.wYear, local.wMonth, local.wDay};
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+Date Win32Backend::today() const {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay};
+}
+
 std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
                                                       int deadlineMs, Window& owner,
                                                       std::function<void(Replies)> late) {

@@ -42,6 +42,8 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    std::vector<FolderEntry> listFolder(const Text& path) override;
+    Date today() const override;
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;

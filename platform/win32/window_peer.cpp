@@ -141,6 +141,11 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(wParam) == EN_CHANGE && kind == Kind::EditBox) control->textChanged();
         }
         return 0;
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (Win32ControlPeer* control = byHandle(header.hwndFrom)) return control->notified(header);
+        break;
+    }
     case WM_LBUTTONDOWN:
         leftButtonDown(scale_.form(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         return 0;

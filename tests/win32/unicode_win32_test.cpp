@@ -9,7 +9,7 @@
 #include "app/files.h"
 #include "app/looks.h"
 #include "editor/main_window.h"
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "editor/note_documents.h"
+#include "documents/note_documents.h"
 
 #include <algorithm>
 

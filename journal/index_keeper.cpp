@@ -1,0 +1,71 @@
+#include "journal/index_keeper.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/backend.h"
+#include "app/program.h"
+#include "app/window.h"
+
+namespace inkmoss::journal {
+
+namespace {
+
+// The one place the index's work meets a thread: `work` runs on a worker,
+// `done` on the user-interface thread, and only while `owner` is loaded.
+void inBackground(Window& owner, std::function<Index()> work, std::function<void(Index)> done) {
+    auto result = std::make_shared<Index>();
+    owner.program().backend().runInBackground([result, work = std::move(work)] { *result = work(); }, owner,
+                                              [result, done = std::move(done)] { done(std::move(*result)); });
+}
+
+}  // namespace
+
+namespace {
+// Notes read between two showings of the list.
+constexpr std::size_t kBatch = 400;
+}  // namespace
+
+void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed) {
+    folder_ = std::move(folder);
+    changed_ = std::move(changed);
+    if (running_) {
+        again_ = true;
+        return;
+    }
+    running_ = true;
+    Backend& backend = owner.program().backend();
+    inBackground(
+        owner, [&backend, folder = folder_, previous = index_] { return listNotesIn(backend, folder, previous); },
+        [this, &owner](Index fresh) {
+            publish(std::move(fresh));
+            readMore(owner);
+        });
+}
+
+void IndexKeeper::readMore(Window& owner) {
+    if (allRead(index_)) {
+        finished(owner);
+        return;
+    }
+    Backend& backend = owner.program().backend();
+    inBackground(
+        owner, [&backend, index = index_] { return readWaiting(backend, index, kBatch); },
+        [this, &owner](Index fresh) {
+            publish(std::move(fresh));
+            readMore(owner);
+        });
+}
+
+void IndexKeeper::publish(Index fresh) {
+    if (fresh == index_) return;
+    index_ = std::move(fresh);
+    if (changed_) changed_();
+}
+
+void IndexKeeper::finished(Window& owner) {
+    running_ = false;
+    if (std::exchange(again_, false)) refresh(owner, folder_, changed_);
+}
+
+}  // namespace inkmoss::journal

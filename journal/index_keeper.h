@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+
+#include "journal/journal_index.h"
+
+namespace inkmoss {
+class Window;
+}
+
+namespace inkmoss::journal {
+
+// Keeps the index of a folder fresh: each `refresh` looks at the folder
+// anew away from the user-interface thread, first listing the notes, then
+// reading those that changed, the newest first, a batch at a time, and
+// tells `changed` on the user-interface thread after each step that made
+// the index different, so the list shows at once and fills as it grows. A
+// refresh asked for while one runs follows it once.
+class IndexKeeper {
+public:
+    const Index& index() const { return index_; }
+    void refresh(Window& owner, Text folder, std::function<void()> changed);
+    // The owner was loaded anew: what ran for its last loading reports to
+    // nobody, so nothing is under way for this one.
+    void ownerLoaded() { running_ = again_ = false; }
+
+private:
+    void publish(Index fresh);
+    void readMore(Window& owner);
+    void finished(Window& owner);
+
+    Index index_;
+    bool running_ = false;
+    bool again_ = false;
+    Text folder_;
+    std::function<void()> changed_;
+};
+
+}  // namespace inkmoss::journal

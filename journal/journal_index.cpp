@@ -1,0 +1,81 @@
+#include "journal/journal_index.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "app/backend.h"
+
+namespace inkmoss::journal {
+
+namespace {
+
+// Deep enough for any folder a person keeps; a cycle the listing did not
+// catch ends here.
+constexpr int kDeepest = 32;
+
+struct Found {
+    Text path;
+    FolderEntry file;
+};
+
+void list(Backend& backend, const Text& folder, int depth, std::vector<Found>& into) {
+    if (depth > kDeepest) return;
+    for (FolderEntry& entry : backend.listFolder(folder)) {
+        Text path = folder + "\\" + entry.name;
+        if (entry.folder)
+            list(backend, path, depth + 1, into);
+        else if (isNoteName(entry.name))
+            into.push_back({std::move(path), std::move(entry)});
+    }
+}
+
+}  // namespace
+
+Index::Index(std::vector<EntryPointer> entries) : entries_(std::move(entries)) {
+    std::ranges::sort(entries_, [](const EntryPointer& a, const EntryPointer& b) {
+        return std::tie(b->date, b->written, a->path) < std::tie(a->date, a->written, b->path);
+    });
+}
+
+Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
+    std::map<Text, const EntryPointer*> known;
+    for (const EntryPointer& entry : previous.entries()) known.emplace(entry->path, &entry);
+    std::vector<Found> found;
+    list(backend, folder, 0, found);
+    std::vector<EntryPointer> entries;
+    entries.reserve(found.size());
+    for (Found& file : found) {
+        const auto same = known.find(file.path);
+        if (same != known.end() && (*same->second)->read && (*same->second)->size == file.file.size &&
+            (*same->second)->written == file.file.written) {
+            entries.push_back(*same->second);
+            continue;
+        }
+        entries.push_back(std::make_shared<const Entry>(listedEntry(std::move(file.path), std::move(file.file.name),
+                                                                    file.file.writtenOn, file.file.size, file.file.written)));
+    }
+    return Index(std::move(entries));
+}
+
+Index readWaiting(Backend& backend, const Index& index, std::size_t count) {
+    std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
+    for (EntryPointer& entry : entries) {
+        if (count == 0) break;
+        if (entry->read) continue;
+        entry = std::make_shared<const Entry>(readEntry(backend, *entry));
+        --count;
+    }
+    return Index(std::move(entries));
+}
+
+bool allRead(const Index& index) {
+    return std::ranges::all_of(index.entries(), [](const EntryPointer& entry) { return entry->read; });
+}
+
+Index rescan(Backend& backend, const Text& folder, const Index& previous) {
+    const Index listed = listNotesIn(backend, folder, previous);
+    return readWaiting(backend, listed, listed.entries().size());
+}
+
+}  // namespace inkmoss::journal

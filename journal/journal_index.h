@@ -1,0 +1,36 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include "journal/journal_entry.h"
+
+namespace inkmoss::journal {
+
+// The notes of a folder and its subfolders, newest first: by their day,
+// then by their last write, then by path.
+class Index {
+public:
+    Index() = default;
+    explicit Index(std::vector<EntryPointer> entries);
+
+    std::span<const EntryPointer> entries() const { return entries_; }
+    bool operator==(const Index&) const = default;
+
+private:
+    std::vector<EntryPointer> entries_;
+};
+
+// The notes of `folder` as it lists them now. A note whose size and last
+// write are those `previous` read is taken over as it was, so a fresh look
+// at ten years of notes reads only what changed; the rest wait unread.
+// Safe on a worker thread, as are the two below: they ask the backend only
+// for the folder's listing and the files, and share the entries, which
+// nobody changes, with the index they were given.
+Index listNotesIn(Backend& backend, const Text& folder, const Index& previous);
+// `index` with its first `count` notes that wait read, the newest first.
+Index readWaiting(Backend& backend, const Index& index, std::size_t count);
+bool allRead(const Index& index);
+// Both: the index of `folder` as it is now, every note read.
+Index rescan(Backend& backend, const Text& folder, const Index& previous);
+
+}  // namespace inkmoss::journal

@@ -1,0 +1,30 @@
+#pragma once
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "app/control.h"
+#include "journal/journal_index.h"
+
+namespace inkmoss::journal {
+
+// What the list shows: every note, or those whose text holds every word
+// of the search, of one day when `day` is given. Each row: the date, the
+// title (the line around the first match while searching), the length;
+// its group the month, its key the note's path.
+struct Listing {
+    std::vector<ListRow> rows;
+    std::vector<EntryPointer> notes;  // row for row
+};
+Listing listNotes(const Index& index, std::string_view search, Date day = {});
+
+// The days that have an entry, each once, in order.
+std::vector<Date> daysWritten(const Index& index);
+
+// `form` with "%1", "%2"... replaced by the values in order.
+Text filledIn(std::string_view form, std::initializer_list<Text> values);
+
+// "共 N 篇 · M 字 · 连续 K 天" over every note.
+Text summaryLine(const Index& index, Date today);
+
+}  // namespace inkmoss::journal

@@ -1,0 +1,326 @@
+// The journal's core: the days of file names, the run of days written, the
+// search, the index of the notes folder and the exported page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "text/gb18030.h"
+#include "app/ui_texts.h"
+#include "text/unicode.h"
+#include "app/dates.h"
+#include "journal/journal_export.h"
+#include "journal/journal_index.h"
+#include "journal/journal_rows.h"
+#include "journal/journal_search.h"
+#include "platform/headless/headless_backend.h"
+
+namespace inkmoss::journal {
+namespace {
+
+using namespace std::string_literals;
+
+// The core's text for a UTF-8 literal of this file.
+Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
+
+struct NameCase {
+    const char* name;
+    std::optional<Date> date;
+};
+
+TEST(JournalDates, ADateAtTheStartOfTheNameWinsWhenTheCalendarHasThatDay) {
+    const NameCase cases[] = {
+        {"2026-12-13.rjb", Date{2026, 12, 13}},
+        {"20261213.txt", Date{2026, 12, 13}},
+        {"2026-12-13 night.rjb", Date{2026, 12, 13}},
+        {"20240229a.rjb", Date{2024, 2, 29}},
+        {"2026-12-13", Date{2026, 12, 13}},
+        {"2023-02-29.rjb", std::nullopt},   // no such day
+        {"2026-13-01.rjb", std::nullopt},
+        {"2026-00-10.rjb", std::nullopt},
+        {"202612131.rjb", std::nullopt},    // a longer number
+        {"2026-12-131.rjb", std::nullopt},
+        {"2026-1-13.rjb", std::nullopt},
+        {"2026_12_13.rjb", std::nullopt},
+        {"note 2026-12-13.rjb", std::nullopt},  // not at the start
+        {"0000-01-01.rjb", std::nullopt},
+        {"2026121.rjb", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(dateInName(c.name), c.date) << c.name;
+}
+
+TEST(JournalDates, DayNumbersCountAcrossMonthsYearsAndLeapDays) {
+    EXPECT_EQ(dayNumber({1970, 1, 1}), 0);
+    EXPECT_EQ(dayNumber({2024, 3, 1}) - dayNumber({2024, 2, 28}), 2);
+    EXPECT_EQ(dayNumber({2027, 1, 1}) - dayNumber({2026, 12, 31}), 1);
+    for (const Date day : {Date{2024, 2, 29}, Date{1999, 12, 31}, Date{2026, 12, 13}})
+        EXPECT_EQ(fromDayNumber(dayNumber(day)), day);
+    EXPECT_EQ(dateText({2026, 3, 7}), "2026-03-07");
+    EXPECT_EQ(monthHeading({2026, 3, 7}), gb("2026年3月"));
+}
+
+struct StreakCase {
+    const char* what;
+    std::vector<Date> days;
+    int streak;
+};
+
+TEST(JournalDates, TheStreakEndsTodayOrYesterdayAndStopsAtTheFirstGap) {
+    const Date today{2026, 3, 1};
+    const StreakCase cases[] = {
+        {"nothing written", {}, 0},
+        {"today only", {{2026, 3, 1}}, 1},
+        {"yesterday only: the run is not over yet", {{2026, 2, 28}}, 1},
+        {"the day before yesterday: over", {{2026, 2, 27}}, 0},
+        {"across the month's end", {{2026, 2, 27}, {2026, 2, 28}, {2026, 3, 1}}, 3},
+        {"a gap stops it", {{2026, 2, 25}, {2026, 2, 27}, {2026, 2, 28}, {2026, 3, 1}}, 3},
+        {"ending yesterday", {{2026, 2, 26}, {2026, 2, 27}, {2026, 2, 28}}, 3},
+        {"two notes a day count once", {{2026, 3, 1}, {2026, 3, 1}, {2026, 2, 28}}, 2},
+        {"any order", {{2026, 3, 1}, {2026, 2, 27}, {2026, 2, 28}}, 3},
+        {"a day to come does not count", {{2026, 3, 2}}, 0},
+        {"across the year's end", {{2025, 12, 31}, {2026, 1, 1}}, 0},
+    };
+    for (const StreakCase& c : cases) EXPECT_EQ(currentStreak(c.days, today), c.streak) << c.what;
+    EXPECT_EQ(currentStreak(std::vector<Date>{{2025, 12, 31}, {2026, 1, 1}}, {2026, 1, 1}), 2);
+}
+
+Text repeat(const Text& text, int times) {
+    Text out;
+    while (times-- > 0) out += text;
+    return out;
+}
+
+struct SearchCase {
+    const char* what;
+    Text text;
+    Text word;
+    std::optional<std::size_t> at;
+};
+
+TEST(JournalSearch, LettersMatchInAnyCaseAndEveryOtherCharacterOnlyWhole) {
+    const Text emoji = "\x94\x39\xFC\x36";  // 😀: its bytes hold the digits 9 and 6
+    const Text shang = "\x81\x41";           // 丄: its second byte is an A
+    const SearchCase cases[] = {
+        {"case", "Walk in the Park", "park", 12},
+        {"case the other way", "walk", "WALK", 0},
+        {"Chinese", gb("今天天气晴朗"), gb("晴朗"), 8},
+        {"one Chinese character", gb("今天天气"), gb("天"), 2},
+        {"not there", gb("今天"), gb("明天"), std::nullopt},
+        {"a digit inside a four-byte character", "x" + emoji, "9", std::nullopt},
+        {"a four-byte character itself", "x" + emoji + "y", emoji, 1},
+        {"a four-byte character across the match", gb("喝") + emoji + "Tea", emoji + "tea", 2},
+        {"a trail byte is no letter", shang, "a", std::nullopt},
+        {"nor the start of a word across characters", shang + "A", "AA", std::nullopt},
+        {"the letter after it is", shang + "A", "a", 2},
+        {"a trail byte of 今 is no match for the lead of another", gb("今天"), "\xF1\xCC", std::nullopt},
+        {"far into a long Chinese line", repeat(gb("天气"), 50) + "Ab", "ab", 200},
+        {"a trail byte far into a long line", "x\n" + repeat(gb("今天"), 40) + shang, "a", std::nullopt},
+        {"a letter after it, far in", "x\n" + repeat(gb("今天"), 40) + shang + "a", "A", 164},
+        {"a stray lead byte takes the line break with it", "zz\x81\n" + std::string(70, 'c') + "\x81" "A", "a", std::nullopt},
+        {"empty word", "abc", "", std::nullopt},
+        {"word longer than the text", "ab", "abc", std::nullopt},
+    };
+    for (const SearchCase& c : cases) EXPECT_EQ(findWord(c.text, c.word), c.at) << c.what;
+}
+
+TEST(JournalSearch, EveryWordMustStandInTheText) {
+    EXPECT_EQ(searchWords(gb(" 散步  Park\u3000读书 ")), (std::vector<Text>{gb("散步"), "Park", gb("读书")}));
+    const Text text = gb("今天去公园散步，读了一本书");
+    EXPECT_EQ(findAll(text, {gb("散步"), gb("书")}), 10u);
+    EXPECT_EQ(findAll(text, {gb("散步"), gb("电影")}), std::nullopt);
+    EXPECT_EQ(findAll(text, {}), std::nullopt);
+}
+
+TEST(JournalSearch, TheLineAroundTheMatchIsCutWhereItGoesOn) {
+    const Text text = gb("第一行\r\n") + gb("一二三四五六七八九十一二三四五六七八九十找到了") + gb("后面") + Text(60, 'x') + gb("\r\n第三行");
+    const Text line = lineAround(text, text.find(gb("找到")));
+    EXPECT_TRUE(line.starts_with(ui::journal_ellipsis)) << line;
+    EXPECT_TRUE(line.ends_with(ui::journal_ellipsis)) << line;
+    EXPECT_NE(line.find(gb("找到了后面")), Text::npos);
+    EXPECT_EQ(line.find(gb("第")), Text::npos);
+    EXPECT_EQ(lineAround(gb("短短\r\n一行"), 6), gb("一行"));
+    EXPECT_EQ(lineAround("abc", 0), "abc");
+}
+
+TEST(JournalEntry, TitleIsTheFirstLineThatSaysSomethingAndBlanksAreNoCharacters) {
+    EXPECT_EQ(firstLine(gb("\r\n  \u3000\r\n  晴，去了湖边  \r\n第二行")), gb("晴，去了湖边"));
+    EXPECT_EQ(firstLine(" \r\n\t"), "");
+    EXPECT_EQ(firstLine(gb("丄")), gb("丄"));
+    EXPECT_EQ(countCharacters(gb("今天 晴\r\nok\u3000😀")), 6);
+    EXPECT_EQ(countCharacters("\xFF" "a"), 2);  // a stray byte is a character of its own
+}
+
+// A notes folder below a fresh run directory, read through the headless platform.
+class JournalFolder : public ::testing::Test {
+protected:
+    JournalFolder() {
+        root = std::filesystem::temp_directory_path() /
+               ("inkmoss-journal-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "notes");
+        backend = std::make_unique<HeadlessBackend>(root);
+    }
+    ~JournalFolder() override { std::filesystem::remove_all(root); }
+
+    Text folder() const { return (root / "notes").string(); }
+    std::filesystem::path put(const std::string& tail, const std::string& bytes) const {
+        const auto path = root / "notes" / tail;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static void writtenOn(const std::filesystem::path& path, int year, unsigned month, unsigned day) {
+        const std::chrono::sys_seconds when = std::chrono::sys_days(std::chrono::year{year} / month / day) + std::chrono::hours(12);
+        std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
+    }
+    std::vector<Text> names(const Index& index) const {
+        std::vector<Text> names;
+        for (const EntryPointer& entry : index.entries()) names.push_back(entry->name);
+        return names;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<HeadlessBackend> backend;
+};
+
+TEST_F(JournalFolder, ListsTheNotesOfEverySubfolderNewestFirst) {
+    writtenOn(put("old.rjb", gb("旧的")), 2025, 6, 1);
+    put("2026-12-01.TXT", "txt");
+    put("2026/12/20261210.rjb", "deep");
+    writtenOn(put("2026/secret.rje", "\x01\x02"), 2026, 11, 15);
+    put("picture.png", "not a note");
+    put("2026-12-12.rjb.inkmoss-new", "a save under way");
+    const Index index = rescan(*backend, folder(), {});
+    EXPECT_EQ(names(index), (std::vector<Text>{"20261210.rjb", "2026-12-01.TXT", "secret.rje", "old.rjb"}));
+    ASSERT_EQ(index.entries().size(), 4u);
+    EXPECT_EQ(index.entries()[0]->path, folder() + "\\2026\\12\\20261210.rjb");
+    EXPECT_EQ(index.entries()[2]->title, "secret.rje");
+    EXPECT_EQ(index.entries()[3]->date, (Date{2025, 6, 1}));  // the last write, without a date in the name
+}
+
+TEST_F(JournalFolder, EveryEncodingTheEditorOpensIsSearchedAsItsText) {
+    const std::string word = "公园";
+    put("gbk.rjb", gb("去公园"));
+    put("utf8.txt", "\xEF\xBB\xBF" + std::string("去公园"));
+    const std::u16string utf16 = u"去公园";
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (const char16_t unit : utf16) {
+        little += static_cast<char>(unit & 0xFF), little += static_cast<char>(unit >> 8);
+        big += static_cast<char>(unit >> 8), big += static_cast<char>(unit & 0xFF);
+    }
+    put("utf16le.txt", little);
+    put("utf16be.txt", big);
+    put("utf8-without-mark.txt", "去公园");  // the editor shows its bytes as GBK: no match
+    put("other.rjb", gb("在家"));
+    const Index index = rescan(*backend, folder(), {});
+    const Listing found = listNotes(index, gb(word));
+    std::vector<Text> keys;
+    for (const ListRow& row : found.rows) keys.push_back(row.key.substr(folder().size() + 1));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<Text>{"gbk.rjb", "utf16be.txt", "utf16le.txt", "utf8.txt"}));
+    for (const ListRow& row : found.rows) EXPECT_EQ(row.cells[1], gb("去公园"));
+}
+
+TEST_F(JournalFolder, NotesThatCannotBeReadAreListedByNameWithoutALength) {
+    put("2026-12-01.rjb", gb("可以读"));
+    put("2026-12-02.rje", "sealed bytes");
+    put("2026-12-03.rjb", gb("读不了"));
+    backend->failFileCall = 1;  // the first read: the newest note's
+    const Index index = rescan(*backend, folder(), {});
+    ASSERT_EQ(index.entries().size(), 3u);
+    for (const EntryPointer& entry : index.entries()) {
+        const bool readable = entry->name == "2026-12-01.rjb";
+        EXPECT_EQ(entry->readable, readable) << entry->name;
+        EXPECT_EQ(entry->characters.has_value(), readable) << entry->name;
+        EXPECT_EQ(entry->title, readable ? gb("可以读") : entry->name);
+    }
+    const Listing all = listNotes(index, "");
+    EXPECT_EQ(all.rows[0].cells, (std::vector<Text>{"2026-12-03", "2026-12-03.rjb", ""}));
+    EXPECT_EQ(listNotes(index, gb("读")).rows.size(), 1u);
+}
+
+TEST_F(JournalFolder, ARescanReadsOnlyWhatChangedAndDropsWhatWentAway) {
+    const auto kept = put("2026-12-01.rjb", gb("不变"));
+    const auto changed = put("2026-12-02.rjb", gb("之前"));
+    const auto removed = put("2026-12-03.rjb", gb("会删掉"));
+    const Index first = rescan(*backend, folder(), {});
+    std::ofstream(changed, std::ios::binary) << gb("之后写得更长");
+    std::filesystem::remove(removed);
+    put("2026-12-04.rjb", gb("新的"));
+    const int readsBefore = backend->fileCalls;
+    const Index second = rescan(*backend, folder(), first);
+    EXPECT_EQ(backend->fileCalls - readsBefore, 2);  // the changed note and the new one
+    EXPECT_EQ(names(second), (std::vector<Text>{"2026-12-04.rjb", "2026-12-02.rjb", "2026-12-01.rjb"}));
+    EXPECT_EQ(second.entries()[1]->title, gb("之后写得更长"));
+    EXPECT_EQ(second.entries()[2].get(), first.entries()[2].get());  // taken over, not read again
+    EXPECT_EQ(rescan(*backend, folder(), second), second);
+    (void)kept;
+}
+
+TEST_F(JournalFolder, ANoteOnlyListedIsTitledByItsNameUntilItIsRead) {
+    put("2026-12-01.rjb", gb("第一篇"));
+    put("2026-12-02.rjb", gb("第二篇"));
+    const Index listed = listNotesIn(*backend, folder(), {});
+    EXPECT_FALSE(allRead(listed));
+    EXPECT_EQ(listNotes(listed, "").rows[0].cells[1], "2026-12-02.rjb");
+    EXPECT_TRUE(listNotes(listed, gb("篇")).rows.empty());
+    const Index half = readWaiting(*backend, listed, 1);  // the newest first
+    EXPECT_EQ(listNotes(half, gb("篇")).rows.size(), 1u);
+    EXPECT_EQ(half.entries()[0]->title, gb("第二篇"));
+    const Index whole = readWaiting(*backend, half, 5);
+    EXPECT_TRUE(allRead(whole));
+    // A listing cut short before the reads is read again, not taken as read.
+    EXPECT_FALSE(allRead(listNotesIn(*backend, folder(), listed)));
+    EXPECT_TRUE(allRead(listNotesIn(*backend, folder(), whole)));
+}
+
+TEST_F(JournalFolder, RowsAreGroupedByMonthAndTheSummaryCountsEverything) {
+    put("2026-11-30.rjb", gb("十一月的最后一天"));
+    put("2026-12-12.rjb", gb("昨天"));
+    put("2026-12-13.rjb", "Today, 12");
+    put("2026-12-13 b.rjb", gb("又一篇"));
+    const Index index = rescan(*backend, folder(), {});
+    const Listing all = listNotes(index, "");
+    ASSERT_EQ(all.rows.size(), 4u);
+    EXPECT_EQ(all.rows[0].group, gb("2026年12月"));
+    EXPECT_EQ(all.rows[3].group, gb("2026年11月"));
+    EXPECT_EQ(all.rows[3].cells, (std::vector<Text>{"2026-11-30", gb("十一月的最后一天"), "8"}));
+    EXPECT_EQ(listNotes(index, "", {2026, 12, 13}).rows.size(), 2u);
+    EXPECT_EQ(listNotes(index, "TODAY", {2026, 12, 12}).rows.size(), 0u);
+    EXPECT_EQ(daysWritten(index), (std::vector<Date>{{2026, 11, 30}, {2026, 12, 12}, {2026, 12, 13}}));
+    // 8 + 2 + 8 ("Today,12") + 3 characters; today and yesterday written.
+    EXPECT_EQ(summaryLine(index, {2026, 12, 13}), gb("共 4 篇 · 21 字 · 连续 2 天"));
+    EXPECT_EQ(summaryLine(index, {2026, 12, 15}), gb("共 4 篇 · 21 字 · 连续 0 天"));
+}
+
+TEST_F(JournalFolder, ThePageIsEscapedUtf8OldestFirstWithItsLineBreaks) {
+    put("2026-12-02.rjb", gb("第二天\r\n<b>粗</b> & \"引号\" 'x'\r\n\r\n  缩进 😀"));
+    put("2026-12-01.rjb", gb("第一天"));
+    put("2026-12-03.rje", "sealed");
+    const Index index = rescan(*backend, folder(), {});
+    const std::string page = exportPage(index.entries());
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    const auto first = page.find("2026-12-01"), second = page.find("2026-12-02"), third = page.find("2026-12-03");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(page.find("第二天\n&lt;b&gt;粗&lt;/b&gt; &amp; &quot;引号&quot; &#39;x&#39;\n\n  缩进 😀</div>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(page.find('\r'), std::string::npos);
+    EXPECT_NE(page.find("（无法打开这篇日记）"), std::string::npos);
+    // A byte that formed no character shows as the replacement character,
+    // never as bytes that are no UTF-8.
+    put("2026-12-04.rjb", "a\xFF" "b");
+    const std::string stray = exportPage(rescan(*backend, folder(), {}).entries());
+    EXPECT_NE(stray.find("a\xEF\xBF\xBD" "b"), std::string::npos);
+    EXPECT_EQ(withPageExtension("diary"), "diary.html");
+    EXPECT_EQ(withPageExtension("diary.HTM"), "diary.HTM");
+    EXPECT_EQ(withPageExtension("diary.Html"), "diary.Html");
+    EXPECT_EQ(withPageExtension("html"), "html.html");
+}
+
+}  // namespace
+}  // namespace inkmoss::journal

@@ -1,0 +1,259 @@
+// The journal window on the headless platform: how it opens and closes, the
+// list, the search, the day filter, a note opened into the editor, the
+// export, and today's page in the editor's first save.
+#include "text/gb18030.h"
+#include "text/unicode.h"
+#include "journal/journal_window.h"
+#include "tests/main_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace inkmoss {
+namespace {
+
+Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
+
+class JournalTest : public MainFixture {
+protected:
+    JournalWindow& journal() { return program->journal(); }
+    Text notes() const { return dir.string() + Text(ui::notes_folder); }
+    void putNote(std::string_view name, const std::string& bytes) const {
+        putFile(Text(ui::notes_folder) + "\\" + Text(name), bytes);
+    }
+    void openJournal() {
+        ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+        ASSERT_TRUE(journal().loaded());
+        backend->runPending();  // the index, built on a worker
+    }
+    std::vector<Text> listedDates() {
+        std::vector<Text> dates;
+        for (const ListRow& row : journal().列表框1.rows()) dates.push_back(row.cells[0]);
+        return dates;
+    }
+    void enter() {
+        backend->pressEnter();
+        backend->runPending();
+    }
+    void putYear() {
+        putNote("2026-12-13.rjb", gb("今天去公园散步\r\n很开心"));
+        putNote("2026-12-12.rjb", gb("读书的一天"));
+        putNote("2026-12-10.txt", gb("又去了公园 Park"));
+        putNote("2026/2026-03-01.rjb", gb("春天来了"));
+    }
+};
+
+TEST_F(JournalTest, CtrlFTheLabelAndTheTrayOpenOneJournalWithTheSearchBoxFocused) {
+    putYear();
+    openJournal();
+    EXPECT_TRUE(journal().visible());
+    EXPECT_EQ(journal().focus(), &journal().编辑框1);
+    // Ctrl+F again, with the focus in the list: the same window, the box focused.
+    backend->chooseRow(journal().列表框1, 1);
+    ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+    EXPECT_EQ(journal().focus(), &journal().编辑框1);
+    EXPECT_EQ(backend->peerOf(journal()).shows, 1);
+    backend->pressEscape(journal());
+    backend->runPending();
+    EXPECT_FALSE(journal().loaded());
+    EXPECT_TRUE(main().loaded());
+
+    backend->click(main().透明标签6);
+    EXPECT_TRUE(journal().loaded());
+    EXPECT_EQ(listedDates().size(), 4u) << "what it knew when it closed shows at once";
+    backend->pressEscape(journal());
+
+    backend->menuChoice = 3;
+    main().onTray(TrayEvent::Menu);
+    ASSERT_EQ(peer().menus.back().items.size(), 4u);
+    EXPECT_EQ(peer().menus.back().items[3], ui::menu_journal);
+    EXPECT_TRUE(journal().loaded());
+    backend->runPending();
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-12", "2026-12-10", "2026-03-01"}));
+}
+
+TEST_F(JournalTest, ListsNewestFirstByMonthWithTitlesLengthsMarkedDaysAndTheSummary) {
+    putYear();
+    openJournal();
+    const std::vector<ListRow>& rows = journal().列表框1.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].cells, (std::vector<Text>{"2026-12-13", gb("今天去公园散步"), "10"}));
+    EXPECT_EQ(rows[0].group, gb("2026年12月"));
+    EXPECT_EQ(rows[3].group, gb("2026年3月"));
+    EXPECT_EQ(journal().月历1.markedDays(),
+              (std::vector<Date>{{2026, 3, 1}, {2026, 12, 10}, {2026, 12, 12}, {2026, 12, 13}}));
+    EXPECT_EQ(journal().月历1.selectedDate(), (Date{2026, 12, 13}));
+    EXPECT_EQ(journal().透明标签2.text(), gb("共 4 篇 · 28 字 · 连续 2 天"));
+}
+
+TEST_F(JournalTest, TypingListsExactlyTheNotesThatHoldTheWordsWithTheLineAroundTheMatch) {
+    putYear();
+    openJournal();
+    backend->type(journal().编辑框1, "park");
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-10"}));
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[1], gb("又去了公园 Park"));
+    backend->type(journal().编辑框1, gb("公园"));
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-10"}));
+    backend->type(journal().编辑框1, gb("公园 开心"));
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13"}));
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[1], gb("今天去公园散步"));
+    backend->type(journal().编辑框1, gb("电影"));
+    EXPECT_TRUE(journal().列表框1.rows().empty());
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), "");
+}
+
+TEST_F(JournalTest, EnterOpensTheChosenNoteIntoTheEditorAsThePlusButtonDoes) {
+    putYear();
+    backend->type(main().编辑框1, "unsaved words");
+    openJournal();
+    backend->type(journal().编辑框1, gb("公园"));
+    enter();  // straight from the box: the first
+    EXPECT_EQ(main().编辑框1.text(), gb("今天去公园散步\r\n很开心"));
+    EXPECT_FALSE(main().编辑框1.modified());
+    EXPECT_EQ(mainNotice(), std::string(ui::loaded));
+    EXPECT_EQ(main().编辑框2.text(), notes() + "\\2026-12-13.rjb");
+    EXPECT_TRUE(peer().active);
+    // As after "+": the text it replaced comes back with the edit box's undo.
+    backend->undo(main().编辑框1);
+    EXPECT_EQ(main().编辑框1.text(), "unsaved words");
+
+    backend->doubleClickRow(journal().列表框1, 1);
+    EXPECT_EQ(main().编辑框1.text(), gb("又去了公园 Park"));
+    // The next save starts from the note's own path.
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(backend->fileDialogs.back().fileName, notes() + "\\2026-12-10.txt");
+}
+
+TEST_F(JournalTest, AChosenDayShowsThatDaysEntriesUntilAllIsPressed) {
+    putYear();
+    putNote("2026-12-12 evening.rjb", gb("晚上"));
+    openJournal();
+    backend->chooseDay(journal().月历1, {2026, 12, 12});
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-12", "2026-12-12"}));
+    EXPECT_TRUE(journal().标签1.visible());
+    EXPECT_EQ(journal().标签1.text(), gb("2026-12-12 的日记"));
+    backend->type(journal().编辑框1, gb("晚上"));
+    EXPECT_EQ(journal().列表框1.rows().size(), 1u);
+    backend->chooseDay(journal().月历1, {2026, 12, 11});
+    EXPECT_TRUE(journal().列表框1.rows().empty());
+    backend->click(journal().超级按钮1);
+    EXPECT_FALSE(journal().标签1.visible());
+    EXPECT_EQ(journal().编辑框1.text(), "");
+    EXPECT_EQ(journal().列表框1.rows().size(), 5u);
+    // Enter on the calendar chooses the day it points at.
+    journal().setFocus(journal().月历1);
+    journal().月历1.setSelectedDate({2026, 3, 1});
+    enter();
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-03-01"}));
+}
+
+TEST_F(JournalTest, TheListFollowsASaveAndAFileWrittenWhileTheWindowWasInTheBackground) {
+    putYear();
+    openJournal();
+    backend->type(main().编辑框1, gb("新的一天"));
+    backend->fileAnswers.push_back(notes() + "\\2026-12-14");
+    backend->click(main().超级按钮_关闭6);
+    backend->runPending();
+    ASSERT_EQ(listedDates().front(), "2026-12-14");
+    EXPECT_EQ(journal().列表框1.rows().front().cells[1], gb("新的一天"));
+
+    backend->activateOtherProgram();
+    putNote("2026-12-15.rjb", gb("别的程序写的"));
+    backend->peerOf(journal()).activate();
+    EXPECT_EQ(listedDates().front(), "2026-12-14") << "the window shows at once what it knew";
+    backend->runPending();
+    EXPECT_EQ(listedDates().front(), "2026-12-15");
+    EXPECT_EQ(journal().index().entries().size(), 6u);
+}
+
+TEST_F(JournalTest, ExportWritesWhatIsListedAsOnePage) {
+    putYear();
+    openJournal();
+    backend->type(journal().编辑框1, gb("公园"));
+    backend->fileAnswers.push_back(dir.string() + "\\export");
+    backend->click(journal().超级按钮2);
+    EXPECT_EQ(backend->fileDialogs.back().fileName, gb("日记本.html"));
+    EXPECT_TRUE(backend->fileDialogs.back().save);
+    const auto page = fileBytes("\\export.html");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("今天去公园散步\n很开心"), std::string::npos);
+    EXPECT_NE(page->find("又去了公园 Park"), std::string::npos);
+    EXPECT_EQ(page->find("读书的一天"), std::string::npos);
+    EXPECT_LT(page->find("2026-12-10"), page->find("2026-12-13"));
+    EXPECT_EQ(journal().超级按钮_关闭9.text(), ui::journal_exported);
+
+    backend->click(journal().超级按钮2);  // cancelled
+    EXPECT_EQ(journal().超级按钮_关闭9.text(), ui::journal_export_cancelled);
+}
+
+TEST_F(JournalTest, TheFirstSaveOffersTodaysPageInTheNotesFolder) {
+    std::filesystem::create_directories(hostPath(ui::notes_folder));
+    backend->click(main().超级按钮_关闭5);  // cancelled
+    EXPECT_EQ(backend->fileDialogs.back().fileName, "2026-12-13");
+    EXPECT_EQ(backend->fileDialogs.back().initialDirectory, notes());
+    backend->todayIs = {2026, 12, 14};  // past midnight
+    backend->fileAnswers.push_back(notes() + "\\2026-12-14");
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(backend->fileDialogs.back().fileName, "2026-12-14");
+    EXPECT_TRUE(fileBytes(Text(ui::notes_folder) + "\\2026-12-14.RJB"));
+    // Later saves start from the path confirmed last, as before.
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(backend->fileDialogs.back().fileName, notes() + "\\2026-12-14");
+}
+
+TEST_F(JournalTest, AnEmptyOrMissingNotesFolderGivesAnEmptyListAndNoError) {
+    openJournal();
+    EXPECT_TRUE(journal().列表框1.rows().empty());
+    EXPECT_EQ(journal().透明标签2.text(), gb("共 0 篇 · 0 字 · 连续 0 天"));
+    EXPECT_TRUE(backend->boxes.empty());
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), "");
+}
+
+}  // namespace
+}  // namespace inkmoss
+
+namespace inkmoss {
+namespace {
+
+// What a real browser makes of a page: the document it built, as HTML, from
+// Debian's chromium without a screen; nothing when it could not run.
+std::optional<std::string> browserDocument(const std::filesystem::path& page, const std::filesystem::path& profile) {
+    const std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + profile.string() +
+                                "' --dump-dom 'file://" + page.string() + "' 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string document;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) document.append(buffer, got);
+    if (::pclose(pipe) != 0 || document.empty()) return std::nullopt;
+    return document;
+}
+
+TEST_F(JournalTest, TheExportedPageReadsInARealBrowserWithEveryNoteAndNoMarkupFromTheNotes) {
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is installed by scripts/setup.sh";
+    putYear();
+    putNote("2026-12-11.rjb", gb("<script>document.body.remove()</script>\r\n<b>不粗</b> & 😀"));
+    putNote("2026-12-09.txt", "\xFF\xFE" + std::string("P\0a\0g\0e\0", 8));
+    openJournal();
+    backend->fileAnswers.push_back(dir.string() + "\\page");
+    backend->click(journal().超级按钮2);
+    const auto document = browserDocument(dir / "page.html", dir / "browser");
+    ASSERT_TRUE(document);
+    // Every note, in UTF-8 as the meta charset says, its line breaks kept.
+    for (const char* text : {"今天去公园散步\n很开心", "读书的一天", "又去了公园 Park", "春天来了", "Page",
+                             "&lt;script&gt;document.body.remove()&lt;/script&gt;\n&lt;b&gt;不粗&lt;/b&gt; &amp; 😀"})
+        EXPECT_NE(document->find(text), std::string::npos) << text;
+    EXPECT_EQ(document->find("<script>"), std::string::npos);
+    EXPECT_EQ(document->find("<b>"), std::string::npos);
+    std::size_t sections = 0;
+    for (std::size_t at = document->find("<section>"); at != std::string::npos; at = document->find("<section>", at + 1))
+        ++sections;
+    EXPECT_EQ(sections, 6u) << "a script in a note ran";
+    // Oldest first.
+    EXPECT_LT(document->find("春天来了"), document->find("今天去公园散步"));
+}
+
+}  // namespace
+}  // namespace inkmoss

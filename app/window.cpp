@@ -125,8 +125,7 @@ void Window::setFocus(Control& control) {
 std::vector<Control*> Window::tabOrder() const {
     std::vector<Control*> order;
     for (Control* control : controls_) {
-        const Kind kind = control->design().kind;
-        if (kind == Kind::ColourButton || kind == Kind::EditBox) order.push_back(control);
+        if (control->design().pressableByKey() || control->design().kind == Kind::EditBox) order.push_back(control);
     }
     // Reading order on the window: a nested control's own place is relative
     // to its parent.

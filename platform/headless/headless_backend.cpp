@@ -185,7 +185,12 @@ void HeadlessBackend::pressTab(Window& window, bool shift) {
 
 void HeadlessBackend::pressSpace(Window& window) {
     Control* focused = peerOf(window).focusedControl;
-    if (focused && focused->design().kind == Kind::ColourButton) click(*focused);
+    if (focused && focused->design().pressableByKey()) click(*focused);
+}
+
+void HeadlessBackend::pressReturn(Window& window) {
+    Control* focused = peerOf(window).focusedControl;
+    if (focused && focused->design().pressableByKey() && focused->design().kind != Kind::ColourButton) click(*focused);
 }
 
 void HeadlessBackend::pressEscape(Window& window) {

@@ -98,8 +98,12 @@ public:
     // The user turns to another program: the active window stops being it.
     void activateOtherProgram() { activate(nullptr); }
     void pressTab(Window& window, bool shift = false);
-    // Space on the focused control: a colour button is clicked.
+    // Space on the focused control: a colour button is clicked, a link
+    // pressed.
     void pressSpace(Window& window);
+    // Enter while `window` is active, as its focused control takes it: a
+    // link is pressed.
+    void pressReturn(Window& window);
 
     // What the platform shows.
     HeadlessWindowPeer& peerOf(const Window& window) const;

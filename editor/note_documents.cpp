@@ -7,12 +7,11 @@
 #include "app/files.h"
 #include "app/gb18030.h"
 #include "app/unicode.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
-Text withExtension(std::string_view name, std::string_view extension) {
-    Text target(name);
-    if (name.empty()) return target;
+bool hasExtension(std::string_view name, std::string_view extension) {
     const std::size_t tailAt = name.size() - std::min<std::size_t>(name.size(), 4);
     Text tail(name.substr(tailAt));
     // The walk starts at the name's beginning: the last four bytes may begin
@@ -21,7 +20,12 @@ Text withExtension(std::string_view name, std::string_view extension) {
         const auto byte = static_cast<unsigned char>(name[i]);
         if (i >= tailAt && byte >= 'a' && byte <= 'z') tail[i - tailAt] = static_cast<char>(byte - 'a' + 'A');
     }
-    if (tail != extension) target += extension;
+    return tail == extension;
+}
+
+Text withExtension(std::string_view name, std::string_view extension) {
+    Text target(name);
+    if (!name.empty() && !hasExtension(name, extension)) target += extension;
     return target;
 }
 
@@ -40,6 +44,7 @@ NoteText fromUnits(std::u16string_view units) {
 }  // namespace
 
 NoteText noteText(std::string_view bytes) {
+    if (Vault::isSealed(bytes)) return {Text(bytes), false, true};
     // The zero bytes of UTF-16 are part of its characters, not their end.
     if (bytes.starts_with(kUtf16LittleMark) || bytes.starts_with(kUtf16BigMark)) {
         return fromUnits(unicode::fromUtf16(bytes.substr(2), bytes.starts_with(kUtf16BigMark)));
@@ -59,6 +64,13 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path) {
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit) {
     return replaceFile(backend, path, edit.text());
+}
+
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault) {
+    std::string plain = edit.text();
+    const std::optional<std::string> sealed = vault.seal(plain);
+    vault.crypto().wipe(plain);
+    return sealed && replaceFile(backend, path, *sealed);
 }
 
 }  // namespace inkmoss

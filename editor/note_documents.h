@@ -8,20 +8,30 @@ namespace inkmoss {
 
 class Backend;
 class Control;
+class Vault;
+
+// An encrypted note: the save dialog's third type (0-based), and the
+// extension a save appends.
+inline constexpr int kSealedFilter = 2;
+inline constexpr std::string_view kSealedExtension = ".RJE";
 
 // The name a save writes to: `name` as it is when its last four bytes, raised
 // to upper case, are `extension`, else `name` with `extension` appended. The
 // raise touches only single-byte letters: the bytes of two- and four-byte
 // characters stay as they are.
 Text withExtension(std::string_view name, std::string_view extension);
+// Whether `name` ends in `extension` by the same rule.
+bool hasExtension(std::string_view name, std::string_view extension);
 
 // A note document's text. A document that starts with a UTF-8 or UTF-16
 // byte-order mark holds the text that encoding gives; any other document is
 // GB18030 (GBK) bytes, taken unconverted. Either way the text ends at the
-// first zero character, as the text area would end it.
+// first zero character, as the text area would end it. An encrypted note,
+// known by its header whatever its name, is kept whole for the vault.
 struct NoteText {
     Text text;
     bool cut = false;  // something stood after a zero character and was left out
+    bool sealed = false;  // `text` is the encrypted document
 };
 NoteText noteText(std::string_view bytes);
 
@@ -29,5 +39,7 @@ NoteText noteText(std::string_view bytes);
 std::optional<NoteText> readNote(Backend& backend, const Text& path);
 // Writes the edit box's text to `path` exactly, safely (files.h).
 bool storeNote(Backend& backend, const Text& path, const Control& edit);
+// The same, encrypted with the key of this unlock.
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault);
 
 }  // namespace inkmoss

@@ -103,14 +103,16 @@ TEST_F(KeyboardTest, SpaceRegistersFromTheFocusedButtonAndTheFocusMovesOnToThePa
     backend->pressTab(lock());
     ASSERT_EQ(focusIn(lock()), "超级按钮2");
     backend->pressSpace(lock());
+    backend->runPending();
     EXPECT_FALSE(lock().编辑框3.visible());
-    EXPECT_EQ(fileBytes(ui::password_file), "[ZH]\r\nMM=secret\r\n");
+    EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
     EXPECT_EQ(focusIn(lock()), "编辑框2");
 
     backend->type(lock().编辑框2, "secret");
     backend->pressTab(lock());
     ASSERT_EQ(focusIn(lock()), "超级按钮1");
     backend->pressSpace(lock());
+    backend->runPending();
     EXPECT_TRUE(lock().外形框1.visible()) << "Space on the open button unlocks";
     EXPECT_EQ(focusIn(lock()), "") << "the open button went with the focus";
     backend->pressTab(lock());
@@ -134,23 +136,26 @@ TEST_F(KeyboardTest, TheMainWindowsLinksAnswerEnterAndSpace) {
     MainWindow& main = program->main();
     const struct {
         const char* key;
-        void (HeadlessBackend::*press)(Window&);
-    } keys[] = {{"Enter", &HeadlessBackend::pressReturn}, {"Space", &HeadlessBackend::pressSpace}};
+        std::function<void()> press;
+    } keys[] = {{"Enter", [&] { backend->pressEnter(), backend->runPending(); }}, {"Space", [&] { backend->pressSpace(main); }}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
         backend->opened.clear();
         main.setFocus(main.透明标签1);
-        (backend.get()->*k.press)(main);
+        k.press();
         EXPECT_EQ(backend->opened, std::vector<Text>{Text(deployment::kPromotionAddress)}) << "推广";
         backend->pressTab(main);
         ASSERT_EQ(focusIn(main), "透明标签2");
-        (backend.get()->*k.press)(main);
+        k.press();
         ASSERT_TRUE(program->about().loaded()) << "关于软件";
         backend->pressEscape(program->about());
         ASSERT_FALSE(program->about().loaded()) << "Esc closes it";
+        backend->runPending();
+        program->load(main);
     }
     main.setFocus(main.超级按钮_关闭2);
-    backend->pressReturn(main);
+    backend->pressEnter();
+    backend->runPending();
     EXPECT_TRUE(backend->fileDialogs.empty()) << "Enter presses no button: only Space does";
 }
 

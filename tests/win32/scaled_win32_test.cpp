@@ -302,7 +302,8 @@ TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
 // window that had the keyboard has just gone: the user's "y" answers it.
 TEST_F(ScaledWin32, TheDraftQuestionTakesTheKeyboardAndYAnswersIt) {
     startLocked();
-    writeFile(dir + std::string(ui::draft_file), "kept");
+    // A draft in plain text, as an earlier version left it.
+    writeFile(dir + std::string(ui::plain_draft_file), "kept");
     LockWindow& lock = program->lock();
     type(lock.编辑框2, L"secret");
     // Should the key go nowhere, "否" ends the question after a while.

@@ -220,7 +220,10 @@ TEST_F(ScaledWin32, ControlsWithoutAWindowPaintAtTheirScaledPlaces) {
     const RECT face = scaled(program->skin().图片框1.placeInWindow());
     for (int x = frame.left; x < face.left; ++x)
         EXPECT_EQ(rows.at(x, frame.top + (frame.bottom - frame.top) / 2), 0x000000u) << "the line at " << x;
-    EXPECT_EQ(rows.at(face.left, face.top), kFace) << "the row's face, no gap";
+    // The face lies inside the line, however each edge rounds.
+    const int line = scaled(1);
+    EXPECT_EQ(rows.at(frame.left + line, frame.top + line), kFace) << "the row's face, no gap";
+    EXPECT_EQ(rows.at(frame.left + line, frame.top + line - 1), 0x000000u) << "and the line whole above it";
 }
 
 TEST_F(ScaledWin32, TheSkinWindowsFramesAreWholeOnEverySide) {

@@ -33,11 +33,13 @@ using K = Kind;
 std::span<const Row<AboutWindow>> AboutWindow::layout() {
     // Stacking order: the first row lies on top.
     static const std::array<Row<AboutWindow>, 5> rows{{
-        {&A::透明标签1, {"透明标签1", K::TransparentLabel, {88, 152, 208, 64}, credits(), true, kCredits}},
+        // Tall enough for all five lines, the closing remark whole.
+        {&A::透明标签1, {"透明标签1", K::TransparentLabel, {88, 152, 208, 84}, credits(), true, kCredits}},
         {&A::图片框3, {"图片框3", K::PictureBox, {158, 39, 56, 64}, "", true, picture(Picture::ProgramIcon)}},
         {&A::图片框2, {"图片框2", K::PictureBox, {255, 31, 73, 72}, "", true, picture(Picture::AboutSquare)}},
         {&A::图片框1, {"图片框1", K::PictureBox, {24, 19, 88, 112}, "", true, picture(Picture::AboutTall)}},
-        {&A::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {356, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &A::close},
+        // The part of the corner that shows, so the "×" stands in its middle.
+        {&A::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {356, 0, 24, 21}, ui::close_mark, true, kCloseButton}, &A::close},
     }};
     return rows;
 }

@@ -34,7 +34,7 @@ int showFileDialog(Control& dialog, DialogProperties& properties, bool save) {
 int showFontDialog(Control& dialog, DialogProperties& properties) {
     // All zero but what the properties say, so the dialog starts from exactly
     // the last confirmed choice.
-    Font start{.weight = properties.bold ? 700 : 0, .charset = 0};
+    Font start{.weight = properties.bold ? 700 : 0, .charset = properties.charset};
     start.italic = properties.italic;
     start.underline = properties.underline;
     start.strikeOut = properties.strikeOut;
@@ -43,7 +43,10 @@ int showFontDialog(Control& dialog, DialogProperties& properties) {
     // display the dialog's window is on.
     start.points = properties.fontSize;
     start.height = pointsToHeight(properties.fontSize, kFormPerInch);
-    const auto chosen = dialog.owner().fontDialog({kCfScreenFonts | kCfEffects | kCfInitToLogFont, start, properties.colour});
+    // The faces for vertical writing ("@" before the name) lie on their side
+    // in a note written across.
+    const auto chosen = dialog.owner().fontDialog(
+        {kCfScreenFonts | kCfEffects | kCfInitToLogFont | kCfNoVertFonts, start, properties.colour});
     if (!chosen) return 0;
     properties.colour = chosen->colour;
     properties.bold = chosen->font.weight >= 700;
@@ -52,6 +55,7 @@ int showFontDialog(Control& dialog, DialogProperties& properties) {
     properties.underline = chosen->font.underline;
     properties.fontName = Text(chosen->font.face.view());
     properties.fontSize = chosen->font.points;
+    properties.charset = chosen->font.charset;
     return 1;
 }
 

@@ -19,6 +19,7 @@ inline constexpr unsigned kOfnPathMustExist = 0x800;
 inline constexpr unsigned kCfScreenFonts = 0x1;
 inline constexpr unsigned kCfInitToLogFont = 0x40;
 inline constexpr unsigned kCfEffects = 0x100;
+inline constexpr unsigned kCfNoVertFonts = 0x1000000;
 
 // An open or save dialog as the platform's file dialog takes it. Empty texts
 // are handed over as none.

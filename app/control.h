@@ -143,6 +143,7 @@ struct DialogProperties {
     bool underline = false;
     Text fontName;
     int fontSize = 0;  // points; 0 for none
+    int charset = 1;  // the script chosen in the dialog; 1 for the default
 };
 
 // A column of a list view: its heading and width in form pixels. A group
@@ -174,7 +175,9 @@ enum class Fit { None, WidenToText, ShrinkFontToWidth };
 // One row of a window's layout: what the control is when the window loads.
 // A nested control names its parent, a control listed before it; its place
 // is then relative to the parent, and it shows only within the parent.
-// A web browser box's text is the address it loads when it is made.
+// A web browser box's text is the address it loads when it is made. A
+// transparent label that is a `link` is pressed like a hyperlink box: it
+// takes part in Tab and answers Enter and Space.
 struct ControlDesign {
     const char* name;  // the layout's name, UTF-8, for diagnostics and tests
     Kind kind;
@@ -184,7 +187,11 @@ struct ControlDesign {
     Look look;
     const char* parent = nullptr;
     Fit fit = Fit::None;
+    bool link = false;
     std::span<const ListColumn> columns = {};  // a list view's
+
+    // Whether the user reaches it with Tab and presses it with a key.
+    constexpr bool pressableByKey() const { return kind == Kind::ColourButton || kind == Kind::Hyperlink || link; }
 };
 
 // `UndoableText` replaces an edit box's text the way the user's own editing

@@ -1,6 +1,7 @@
 #include "app/font_record.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/backend.h"
 #include "app/common_dialog.h"
@@ -35,7 +36,12 @@ void setFontMember(Control& control, FontMember member, int value) {
         font.angle = (value % 3600 + 3600) % 3600;
         break;
     case FontMember::Bold:
-        font.weight = value ? 700 : 0;
+        // A weight that is not bold already stays, so a font dialog
+        // confirmed unchanged leaves the note's font as it was.
+        if (value)
+            font.weight = 700;
+        else if (font.weight >= 700)
+            font.weight = 0;
         break;
     case FontMember::Italic:
         font.italic = value != 0;
@@ -50,8 +56,23 @@ void setFontMember(Control& control, FontMember member, int value) {
         font.points = std::max(value, 0);
         font.height = pointsToHeight(font.points, kFormPerInch);
         break;
+    case FontMember::Charset:
+        font.charset = std::clamp(value, 0, 255);
+        break;
     }
     give(control, font);
+}
+
+void describeFont(const Control& control, DialogProperties& dialog) {
+    const Font font = currentRecord(control);
+    dialog.fontName = Text(font.face.view());
+    dialog.fontSize = font.points ? font.points : heightToPoints(std::abs(font.height), kFormPerInch);
+    dialog.bold = font.weight >= 700;
+    dialog.italic = font.italic;
+    dialog.underline = font.underline;
+    dialog.strikeOut = font.strikeOut;
+    dialog.charset = font.charset;
+    dialog.colour = control.look().text;
 }
 
 void setFontName(Control& control, std::string_view name) {

@@ -135,7 +135,8 @@ std::vector<Control*> Window::tabOrder() const {
     std::vector<Control*> order;
     for (Control* control : controls_) {
         const Kind kind = control->design().kind;
-        if (kind == Kind::ColourButton || kind == Kind::EditBox || kind == Kind::ListView || kind == Kind::MonthCalendar)
+        if (control->design().pressableByKey() || kind == Kind::EditBox || kind == Kind::ListView ||
+            kind == Kind::MonthCalendar)
             order.push_back(control);
     }
     // Reading order on the window: a nested control's own place is relative

@@ -120,9 +120,9 @@ public:
     // Tab and Shift+Tab: the next or previous control of the tab order that
     // is shown and enabled, round the end.
     void moveFocus(bool backward);
-    // The controls the keyboard reaches (colour buttons, edit boxes, lists and
-    // calendars), in reading order: from the top,
-    // controls at the same height from the left.
+    // The controls the keyboard reaches (colour buttons, links, edit boxes,
+    // lists and calendars), in reading order: from the top, controls at the
+    // same height from the left.
     std::vector<Control*> tabOrder() const;
     // Puts the program icon into the notification area with the tip's first
     // 62 bytes; the shell's reports arrive as onTray.

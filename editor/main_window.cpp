@@ -38,6 +38,7 @@ constexpr Look kCorner(Colour hotBack) {
 }
 
 constexpr Look kBottomText = label(kWhite, {{}, 16, 700, 134});
+constexpr bool kLink = true;
 constexpr Look kNote{.text = kBlack, .back = kDeepBlue, .multiline = true};
 constexpr Look kHidden{};
 
@@ -52,8 +53,8 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::透明标签6, {"透明标签6", K::TransparentLabel, {620, 439, 52, 14}, ui::main_journal, true, kBottomText}, &M::openJournal},
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
-        {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText}, &M::openAbout},
-        {&M::透明标签1, {"透明标签1", K::TransparentLabel, {714, 418, 38, 14}, ui::main_promote, true, kBottomText}, &M::openPromotion},
+        {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText, nullptr, Fit::None, kLink}, &M::openAbout},
+        {&M::透明标签1, {"透明标签1", K::TransparentLabel, {714, 418, 38, 14}, ui::main_promote, true, kBottomText, nullptr, Fit::None, kLink}, &M::openPromotion},
         {&M::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &M::hideNotice},
         {&M::时钟2, {"时钟2", K::Timer, {}, "", false, {}}, &M::keepDraft},
         {&M::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &M::keepDraft},
@@ -62,7 +63,7 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}, &M::openSkins},
         {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
         {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, deployment::kRadioAddress, false, kHidden}},
-        {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::main_music, true, kTool(12)}, &M::switchMusic},
+        {&M::超级按钮_关闭8, {"超级按钮_关闭8", K::ColourButton, {14, 367, 48, 40}, ui::music_on, true, kTool(12)}, &M::switchMusic},
         {&M::超级按钮_关闭6, {"超级按钮_关闭6", K::ColourButton, {14, 166, 48, 40}, ui::main_save_rjb, true, kTool(24)}, &M::saveRjb},
         {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}, &M::noteChanged},
         {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
@@ -110,7 +111,9 @@ void MainWindow::offerDraft() {
     const std::optional<Text> draft = drafts_.claim();
     if (!draft) return;
     setVisible(true);
-    if (ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) != kAnswerYes) {
+    // The user's next key answers it: the lock window that had the keyboard
+    // has just gone.
+    if (ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxSetForeground) != kAnswerYes) {
         drafts_.letGo();
         return;
     }
@@ -179,7 +182,9 @@ void MainWindow::onTray(TrayEvent event) {
 
 bool MainWindow::mayClose() {
     if (!编辑框1.modified()) return true;
-    if (ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion) != kAnswerYes) return false;
+    // "否" is the default: Esc then Enter must not throw the note away.
+    if (ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxDefaultSecond) != kAnswerYes)
+        return false;
     drafts_.letGo();
     return true;
 }
@@ -343,6 +348,7 @@ void MainWindow::clearNote() {
 void MainWindow::chooseFont() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Font;
+    describeFont(编辑框1, dialog);
     if (showCommonDialog(通用对话框1) == 1) {
         // One write per member, each changing the record the last one left;
         // the text area gets the font they make when the command ends.
@@ -353,6 +359,9 @@ void MainWindow::chooseFont() {
         setFontMember(编辑框1, FontMember::Size, dialog.fontSize);
         setFontMember(编辑框1, FontMember::StrikeOut, dialog.strikeOut);
         setFontMember(编辑框1, FontMember::Italic, dialog.italic);
+        // The script too: a Latin face asked for in Chinese would be
+        // replaced by a Chinese one.
+        setFontMember(编辑框1, FontMember::Charset, dialog.charset);
         Look look = 编辑框1.look();
         look.text = dialog.colour;
         编辑框1.setLook(look);

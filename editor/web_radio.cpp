@@ -5,7 +5,8 @@
 namespace inkmoss {
 
 // Whether music plays is whatever page the web view shows at this moment:
-// only the radio page itself, byte for byte, counts as playing.
+// only the radio page itself, byte for byte, counts as playing. The button
+// offers what a press does, in one pair of words from the start on.
 void MainWindow::switchMusic() {
     if (超文本浏览框1.address() != deployment::kRadioAddress) {
         超文本浏览框1.setAddress(deployment::kRadioAddress);

@@ -49,7 +49,7 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 270, 26}, "", true, kBox}, &J::searchChanged},
         {&J::超级按钮1, {"超级按钮1", K::ColourButton, {294, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
         {&J::超级按钮2, {"超级按钮2", K::ColourButton, {354, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},
-        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 358}, "", true, kCalendar, nullptr, Fit::None, kColumns}, &J::openChosen},
+        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 358}, "", true, kCalendar, nullptr, Fit::None, false, kColumns}, &J::openChosen},
         {&J::月历1, {"月历1", K::MonthCalendar, {428, 72, 230, 160}, "", true, kCalendar}, &J::dayChosen},
         {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
         {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},

@@ -242,6 +242,8 @@ TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
     putSealed(ui::draft_file, kNote);
     restartOnMachine();
     backend->answers = {kAnswerYes};
+    bool ownerActive = false;
+    backend->whileModal = [&] { ownerActive = main().loaded() && backend->peerOf(main()).active; };
     start();
     backend->advance(10000);
     backend->type(lock().编辑框2, "wrong");
@@ -261,6 +263,8 @@ TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
     EXPECT_EQ(box.caption, ui::info_caption);
     EXPECT_EQ(box.style & 0xF, kBoxYesNo);
     EXPECT_EQ(box.owner, &main());
+    EXPECT_NE(box.style & kBoxSetForeground, 0u) << "it takes the keyboard";
+    EXPECT_TRUE(ownerActive) << "from the main window, active behind it";
     EXPECT_EQ(box.windowsShown, 1) << "the main window stands behind its question, the lock window is gone";
     EXPECT_TRUE(backend->peerOf(main()).shown);
 

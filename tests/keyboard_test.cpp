@@ -1,3 +1,4 @@
+#include "app/deployment.h"
 #include "tests/lock_fixture.h"
 
 namespace inkmoss {
@@ -37,12 +38,13 @@ protected:
 TEST_F(KeyboardTest, TheTabOrderOfEachWindowReadsItFromTheTopAndFromTheLeft) {
     start();
     EXPECT_EQ(namesOf(lock().tabOrder()), (Names{"超级按钮_关闭", "编辑框1", "编辑框3", "编辑框2", "超级按钮2", "超级按钮1",
-                                                 "超级按钮_关闭9"}));
+                                                 "超级按钮_关闭9", "超级链接框2"}));
     restart();
     openMain();
     EXPECT_EQ(namesOf(program->main().tabOrder()),
               (Names{"超级按钮_关闭1", "超级按钮_关闭", "编辑框1", "超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭6",
-                     "超级按钮_关闭5", "超级按钮_关闭4", "超级按钮_关闭7", "超级按钮_关闭9", "超级按钮_关闭8", "编辑框2"}));
+                     "超级按钮_关闭5", "超级按钮_关闭4", "超级按钮_关闭7", "超级按钮_关闭9", "超级按钮_关闭8", "编辑框2",
+                     "透明标签1", "透明标签2"}));
     program->load(program->about());
     EXPECT_EQ(namesOf(program->about().tabOrder()), (Names{"超级按钮_关闭"}));
     program->load(program->skin());
@@ -121,11 +123,40 @@ TEST_F(KeyboardTest, TheMainWindowOpensWithTheTextAreaFocusedAndTabLeavesIt) {
     openMain();
     MainWindow& main = program->main();
     EXPECT_EQ(focusIn(main), "编辑框1");
-    EXPECT_EQ(tabbing(main, 10), (Names{"超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭6", "超级按钮_关闭5", "超级按钮_关闭4",
-                                        "超级按钮_关闭7", "超级按钮_关闭8", "超级按钮_关闭1", "超级按钮_关闭", "编辑框1"}));
+    EXPECT_EQ(tabbing(main, 12), (Names{"超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭6", "超级按钮_关闭5", "超级按钮_关闭4",
+                                        "超级按钮_关闭7", "超级按钮_关闭8", "透明标签1", "透明标签2", "超级按钮_关闭1",
+                                        "超级按钮_关闭", "编辑框1"}));
     backend->pressTab(main, true);
     backend->pressSpace(main);
     EXPECT_TRUE(backend->peerOf(main).minimised) << "Space on the focused \"×\" minimises";
+}
+
+TEST_F(KeyboardTest, TheMainWindowsLinksAnswerEnterAndSpace) {
+    openMain();
+    MainWindow& main = program->main();
+    const struct {
+        const char* key;
+        std::function<void()> press;
+    } keys[] = {{"Enter", [&] { backend->pressEnter(), backend->runPending(); }}, {"Space", [&] { backend->pressSpace(main); }}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        backend->opened.clear();
+        main.setFocus(main.透明标签1);
+        k.press();
+        EXPECT_EQ(backend->opened, std::vector<Text>{Text(deployment::kPromotionAddress)}) << "推广";
+        backend->pressTab(main);
+        ASSERT_EQ(focusIn(main), "透明标签2");
+        k.press();
+        ASSERT_TRUE(program->about().loaded()) << "关于软件";
+        backend->pressEscape(program->about());
+        ASSERT_FALSE(program->about().loaded()) << "Esc closes it";
+        backend->runPending();
+        program->load(main);
+    }
+    main.setFocus(main.超级按钮_关闭2);
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_TRUE(backend->fileDialogs.empty()) << "Enter presses no button: only Space does";
 }
 
 }  // namespace

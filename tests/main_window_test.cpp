@@ -135,6 +135,7 @@ TEST_F(MainWindowTest, EscAsksBeforeAChangedNoteIsLost) {
     EXPECT_EQ(backend->boxes[0].text, ui::unsaved_question);
     EXPECT_EQ(backend->boxes[0].caption, ui::info_caption);
     EXPECT_EQ(backend->boxes[0].style & 0xF, kBoxYesNo);
+    EXPECT_EQ(backend->boxes[0].style & 0xF00, kBoxDefaultSecond) << "Enter answers \"否\"";
     EXPECT_TRUE(main().loaded());
     EXPECT_EQ(main().编辑框1.text(), "today");
 

@@ -19,21 +19,23 @@ protected:
     }
 };
 
-TEST_F(NoteFontTest, TheFirstDialogStartsEmptyAndAChoiceReachesTheTextAreaAsOneFont) {
+TEST_F(NoteFontTest, TheFirstDialogStartsFromTheNotesFontAndAChoiceReachesTheTextAreaAsOneFont) {
     chooseFont(FontChoice{Font{.face = "KaiTi", .height = 16, .weight = 600, .charset = 0, .italic = true,
                                .underline = true, .strikeOut = true, .points = 12},
                           0x0000FF});
     ASSERT_EQ(backend->fontDialogs.size(), 1u);
     const FontDialogRequest& first = backend->fontDialogs[0];
-    EXPECT_EQ(first.flags, kCfScreenFonts | kCfEffects | kCfInitToLogFont);
-    EXPECT_EQ(first.font, (Font{.weight = 0, .charset = 0})) << "all zero: no face, size 0, regular, no effects";
+    EXPECT_EQ(first.flags, kCfScreenFonts | kCfEffects | kCfInitToLogFont | kCfNoVertFonts);
+    EXPECT_EQ(first.font, (Font{.face = "SimSun", .height = 12, .weight = 0, .charset = 134, .points = 9}))
+        << "the default GUI font the note shows: its face, 12 pixels in points, its script";
     EXPECT_EQ(first.colour, 0u);
 
-    // The record the six writes leave, starting from the default GUI font,
-    // whose character set stays.
+    // The record the seven writes leave, starting from the default GUI font;
+    // the script is the one chosen.
     Font expected = backend->guiFont;
+    expected.charset = 0;
     expected.underline = true;
-    expected.weight = 0;  // 600 is not bold
+    expected.weight = 400;  // 600 is not bold: the regular weight stays
     expected.face = "KaiTi";
     expected.points = 12;
     expected.height = 16;  // 12 points at the form's 96 pixels an inch
@@ -95,13 +97,43 @@ TEST_F(NoteFontTest, TheDialogRemembersTheLastConfirmedChoiceAndACancelChangesNo
     ASSERT_EQ(backend->fontDialogs.size(), 3u);
     for (std::size_t i : {1u, 2u}) {
         const FontDialogRequest& again = backend->fontDialogs[i];
-        EXPECT_EQ(again.font, (Font{.face = "KaiTi", .height = 21, .weight = 700, .charset = 0, .points = 16}));
+        EXPECT_EQ(again.font, (Font{.face = "KaiTi", .height = 21, .weight = 700, .charset = 134, .points = 16}));
         EXPECT_EQ(again.colour, 0x008000u);
     }
 }
 
+TEST_F(NoteFontTest, ConfirmingTheDialogUnchangedLeavesTheNoteAsItWas) {
+    setFontName(text(), "Consolas");
+    setFontMember(text(), FontMember::Size, 14);
+    setFontMember(text(), FontMember::Italic, 1);
+    setFontMember(text(), FontMember::Charset, 0);
+    Look look = text().look();
+    look.text = 0x336699;
+    text().setLook(look);
+    const Look before = text().look();
+
+    chooseFont(std::nullopt);
+    const FontDialogRequest shown = backend->fontDialogs.back();
+    EXPECT_EQ(shown.font, (Font{.face = "Consolas", .height = 19, .weight = 0, .charset = 0, .italic = true, .points = 14}));
+    EXPECT_EQ(shown.colour, 0x336699u) << "the note's own colour";
+    chooseFont(FontChoice{shown.font, shown.colour});
+    EXPECT_EQ(text().look(), before);
+}
+
+TEST_F(NoteFontTest, TheScriptChosenStaysWithTheFace) {
+    // A Latin face with the Western script: the system must not be asked
+    // for it in Chinese, or it draws a Chinese face instead.
+    for (const int script : {0, 134, 161}) {
+        chooseFont(FontChoice{Font{.face = "Courier New", .height = 16, .weight = 400, .charset = script, .points = 12}, 0});
+        EXPECT_EQ(text().look().font.charset, script);
+        EXPECT_EQ(main().通用对话框1.dialog().charset, script);
+    }
+}
+
 TEST_F(NoteFontTest, OnlyWeightsFromSevenHundredUpAreBold) {
-    for (const auto& [chosen, shown] : {std::pair{400, 0}, {600, 0}, {700, 700}, {800, 700}, {900, 700}}) {
+    // Not bold keeps the regular weight the note had, and leaves bold for
+    // the default weight.
+    for (const auto& [chosen, shown] : {std::pair{400, 400}, {600, 400}, {700, 700}, {800, 700}, {900, 700}, {600, 0}}) {
         chooseFont(FontChoice{Font{.face = "KaiTi", .height = 16, .weight = chosen}, 0});
         EXPECT_EQ(main().通用对话框1.dialog().bold, shown == 700) << chosen;
         EXPECT_EQ(text().look().font.weight, shown) << chosen;

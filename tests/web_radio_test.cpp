@@ -35,7 +35,7 @@ TEST_F(WebRadioTest, TheHiddenWebViewLoadsTheRadioWhenTheMainWindowIsMade) {
     EXPECT_FALSE(view().visible());
     EXPECT_EQ(viewPeer().navigations, std::vector<Text>{kRadio});
     EXPECT_EQ(view().address(), kRadio);
-    EXPECT_EQ(button().text(), Text(ui::main_music));
+    EXPECT_EQ(button().text(), Text(ui::music_on)) << "the music plays: the button offers to switch it off";
 }
 
 TEST_F(WebRadioTest, ReadingTheAddressGivesTheShownPageNotTheLastWrite) {
@@ -111,7 +111,7 @@ TEST_F(WebRadioTest, ANewRunPlaysAgainWithTheFirstCaption) {
     load([](const Text& a) { return a; });
     backend->click(button());
     load([](const Text& a) { return a; });
-    EXPECT_EQ(button().text(), Text(ui::main_music));
+    EXPECT_EQ(button().text(), Text(ui::music_on));
     EXPECT_EQ(viewPeer().navigations, std::vector<Text>{kRadio});
 }
 

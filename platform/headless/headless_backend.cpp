@@ -182,7 +182,12 @@ void HeadlessBackend::pressEnter() {
     lastInput = now_;
     // The key waits in the queue until the message loop comes round.
     post([this] {
-        if (active_) active_->window.onEnter();
+        if (!active_ || active_->window.onEnter()) return;
+        // Unclaimed by the window, the key reaches its focused control: a
+        // link is pressed.
+        Control* focused = active_->focusedControl;
+        if (focused && focused->design().pressableByKey() && focused->design().kind != Kind::ColourButton)
+            click(*focused);
     });
 }
 
@@ -195,7 +200,7 @@ void HeadlessBackend::pressTab(Window& window, bool shift) {
 void HeadlessBackend::pressSpace(Window& window) {
     lastInput = now_;
     Control* focused = peerOf(window).focusedControl;
-    if (focused && focused->design().kind == Kind::ColourButton) click(*focused);
+    if (focused && focused->design().pressableByKey()) click(*focused);
 }
 
 void HeadlessBackend::pressEscape(Window& window) {

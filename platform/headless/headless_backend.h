@@ -175,7 +175,8 @@ public:
     // A click on a button, a left press on anything else.
     void click(Control& control);
     void pressFace(Window& window);
-    // Enter, posted to the active window as the keyboard's messages are.
+    // Enter, posted to the active window as the keyboard's messages are; what
+    // the window leaves reaches its focused control, where a link takes it.
     void pressEnter();
     void pressEscape(Window& window);
     // Ctrl with a letter while `window` is active.
@@ -186,7 +187,8 @@ public:
     // The user turns to another program: the active window stops being it.
     void activateOtherProgram() { activate(nullptr); }
     void pressTab(Window& window, bool shift = false);
-    // Space on the focused control: a colour button is clicked.
+    // Space on the focused control: a colour button is clicked, a link
+    // pressed.
     void pressSpace(Window& window);
     // A row of a list view chosen with the mouse or the arrows, and one
     // double-clicked; a day chosen in a month calendar.

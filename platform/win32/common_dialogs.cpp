@@ -2,6 +2,10 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "platform/win32/painting.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/system_text.h"
@@ -53,6 +57,15 @@ std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDial
     const auto show = dialogLibrary().function<decltype(ChooseFontW)>("ChooseFontW");
     if (!show) return std::nullopt;
     LOGFONTW font = logFontOf(request.font, scale);
+    // The dialog lists installed families only: a name the system maps to
+    // another face (the default GUI font's "MS Shell Dlg", a face that is
+    // not installed) is given as the family it is drawn with, so the dialog
+    // opens on it and OK keeps what the note shows.
+    if (font.lfFaceName[0]) {
+        const std::wstring family = drawnFamily(font);
+        std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
+        family.copy(font.lfFaceName, LF_FACESIZE - 1);
+    }
     CHOOSEFONTW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;

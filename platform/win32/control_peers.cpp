@@ -156,16 +156,25 @@ void Win32ControlPeer::applyLook() {
     if (control_.design().kind == Kind::ListView) lists::showColours(hwnd_, control_.look());
 }
 
+Glyphs Win32ControlPeer::glyphs() const {
+    // What the user types into a note is drawn in the font the user chose.
+    const Kind kind = control_.design().kind;
+    if (kind == Kind::EditBox || kind == Kind::WebBrowser) return Glyphs::Any;
+    return holdsChinese(control_.storedText()) ? Glyphs::Chinese : Glyphs::Any;
+}
+
 void Win32ControlPeer::applyFont() {
     const Font& font = control_.look().font;
     const Scale scale = window_.scale();
-    if (font_ && font == fontMadeFrom_ && scale.perInch() == fontPerInch_) return;
-    FontHandle made = window_.backend().gdi().font(font, scale);
+    const Glyphs needed = glyphs();
+    if (font_ && font == fontMadeFrom_ && scale.perInch() == fontPerInch_ && needed == fontGlyphs_) return;
+    FontHandle made = window_.backend().gdi().font(font, scale, needed);
     // The child lets go of the old font before it is deleted.
     if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), FALSE);
     font_ = std::move(made);
     fontMadeFrom_ = font;
     fontPerInch_ = scale.perInch();
+    fontGlyphs_ = needed;
 }
 
 void Win32ControlPeer::rescale() {
@@ -197,6 +206,7 @@ void Win32ControlPeer::changed(Change what) {
     const Rect area = control_.visibleArea();
     switch (what) {
     case Change::Text:
+        applyFont();
         if (!hwnd_) {
             window_.repaint(area);
             break;
@@ -306,11 +316,14 @@ void Win32ControlPeer::clearModified() {
 }
 
 void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {
-    paintOwnerDrawn(item, control_, hot_, font_.get(), window_.backend().gdi());
+    // A static reports no focus of its own in the item's state.
+    const bool focused = item.CtlType == ODT_BUTTON ? (item.itemState & ODS_FOCUS) != 0 : GetFocus() == hwnd_;
+    paintOwnerDrawn(item, control_, hot_, font_.get(), window_.backend().gdi(), focused && window_.keyboardCues());
 }
 
 void Win32ControlPeer::paint(HDC dc) const {
-    paintWindowless(dc, control_, font_.get(), window_.scale(), window_.backend().gdi());
+    const bool focused = window_.faceFocus() == this && window_.keyboardCues();
+    paintWindowless(dc, control_, font_.get(), window_.scale(), window_.backend().gdi(), focused);
 }
 
 LRESULT CALLBACK Win32ControlPeer::hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -343,6 +356,17 @@ LRESULT CALLBACK Win32ControlPeer::hoverProcedure(HWND hwnd, UINT message, WPARA
         if (link) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // A static draws no focus by itself.
+        if (link) InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    case WM_KEYDOWN:
+        if (link && (wParam == VK_RETURN || wParam == VK_SPACE) && !(lParam & 0x40000000)) {
+            peer->control_.fire();
+            return 0;
         }
         break;
     default:

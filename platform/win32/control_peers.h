@@ -49,6 +49,8 @@ public:
     // The window moved to a display of another resolution: its place and
     // its font anew.
     void rescale();
+    // The font it shows in; null for the kinds that show no text.
+    HFONT font() const { return font_.get(); }
     // A web browser box's view; null for other kinds and when the system
     // has no web view.
     WebView* webView() const { return webView_.get(); }
@@ -70,6 +72,7 @@ private:
     // Makes the font of the look for the window's display, unless it shows
     // that one already: a colour alone makes no font and lays out nothing.
     void applyFont();
+    Glyphs glyphs() const;
     void replaceUndoably(const Text& text);
     void redraw();
 
@@ -81,6 +84,7 @@ private:
     FontHandle font_;
     Font fontMadeFrom_;
     int fontPerInch_ = 0;
+    Glyphs fontGlyphs_ = Glyphs::Any;
     bool hot_ = false;
     bool writing_ = false;  // the program writes the edit box's text
     std::unique_ptr<WebView> webView_;

@@ -1,7 +1,10 @@
 #include "platform/win32/painting.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "app/assets.h"
 #include "app/icon.h"
@@ -60,6 +63,14 @@ void drawOutline(HDC dc, const RECT& rect, int width, HBRUSH brush) {
     for (const RECT& edge : edges) FillRect(dc, &edge, brush);
 }
 
+// The system's dotted focus rectangle, one device pixel wide at any
+// resolution, drawn by inverting what lies beneath so it shows on any colour.
+void drawFocusRing(HDC dc, RECT rect) {
+    SetTextColor(dc, 0x000000);
+    SetBkColor(dc, 0xFFFFFF);
+    DrawFocusRect(dc, &rect);
+}
+
 void drawPicture(HDC dc, Picture picture, const RECT& rect, Gdi& gdi) {
     if (picture == Picture::None) return;
     if (picture == Picture::ProgramIcon) {
@@ -80,17 +91,87 @@ Gdi::~Gdi() {
     if (programIcon_) DestroyIcon(programIcon_);
 }
 
-FontHandle Gdi::font(const Font& font, Scale scale) {
+bool holdsChinese(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::wstring drawnFamily(const LOGFONTW& description) {
+    std::wstring family = description.lfFaceName;
+    const HFONT made = CreateFontIndirectW(&description);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, made);
+    if (const UINT size = GetOutlineTextMetricsW(screen, 0, nullptr)) {
+        std::vector<unsigned char> metrics(size);
+        auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
+        if (GetOutlineTextMetricsW(screen, size, outline))
+            family = reinterpret_cast<const wchar_t*>(metrics.data() +
+                                                      reinterpret_cast<std::uintptr_t>(outline->otmpFamilyName));
+    }
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(made);
+    return family.substr(0, LF_FACESIZE - 1);
+}
+
+bool Gdi::drawsChinese(const LOGFONTW& description) {
+    auto [known, added] = chineseFaces_.try_emplace({description.lfFaceName, description.lfCharSet}, false);
+    if (!added) return known->second;
+    // Installed, and with the Chinese character set: the family it is drawn
+    // with, which for a name the system maps is another one.
+    LOGFONTW asked{};
+    asked.lfCharSet = GB2312_CHARSET;
+    drawnFamily(description).copy(asked.lfFaceName, LF_FACESIZE - 1);
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &asked,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&known->second), 0);
+    ReleaseDC(nullptr, screen);
+    return known->second;
+}
+
+const std::wstring& Gdi::chineseFace() {
+    if (chineseFace_) return *chineseFace_;
+    chineseFace_.emplace();
+    LOGFONTW asked{};
+    asked.lfCharSet = GB2312_CHARSET;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &asked,
+        [](const LOGFONTW* found, const TEXTMETRICW*, DWORD, LPARAM into) -> int {
+            // A face for vertical writing lies on its side.
+            if (found->lfFaceName[0] == L'@') return 1;
+            *reinterpret_cast<std::wstring*>(into) = found->lfFaceName;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&*chineseFace_), 0);
+    ReleaseDC(nullptr, screen);
+    return *chineseFace_;
+}
+
+FontHandle Gdi::font(const Font& font, Scale scale, Glyphs glyphs) {
     const bool stock = font.isDefaultGui();
-    if (stock && scale == Scale::system()) return FontHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
-    std::weak_ptr<HFONT__>& known = fonts_[{font, scale.perInch()}];
-    if (FontHandle shared = known.lock()) return shared;
     LOGFONTW description{};
     if (stock) {
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description);
         description.lfHeight = scale.fromSystem(description.lfHeight);
     } else {
         description = logFontOf(font, scale);
+    }
+    // The form's face where it is installed and has the glyphs; else the
+    // stand-in, asked for in Chinese.
+    const bool standIn = glyphs == Glyphs::Chinese && !drawsChinese(description) && !chineseFace().empty();
+    if (stock && !standIn && scale == Scale::system())
+        return FontHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), [](HFONT) {});
+    std::weak_ptr<HFONT__>& known = fonts_[{font, scale.perInch(), standIn ? Glyphs::Chinese : Glyphs::Any}];
+    if (FontHandle shared = known.lock()) return shared;
+    if (standIn) {
+        std::fill(std::begin(description.lfFaceName), std::end(description.lfFaceName), L'\0');
+        chineseFace().copy(description.lfFaceName, LF_FACESIZE - 1);
+        description.lfCharSet = GB2312_CHARSET;
     }
     // A face that is not installed is left to the system's font mapping.
     FontHandle made(CreateFontIndirectW(&description), [](HFONT unused) { DeleteObject(unused); });
@@ -145,6 +226,49 @@ Font fontOf(const LOGFONTW& description, Scale scale) {
     };
 }
 
+bool Gdi::highContrast() {
+    if (!highContrast_) {
+        HIGHCONTRASTW setting{};
+        setting.cbSize = sizeof(setting);
+        highContrast_ = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(setting), &setting, 0) &&
+                        (setting.dwFlags & HCF_HIGHCONTRASTON);
+    }
+    return *highContrast_;
+}
+
+Colour Gdi::face(Colour designed) { return highContrast() ? GetSysColor(COLOR_WINDOW) : designed; }
+
+Look lookShown(const Look& designed, Kind kind, bool highContrast) {
+    if (!highContrast) return designed;
+    Look look = designed;
+    const auto ink = [&](int text, int back) {
+        look.text = look.focusText = GetSysColor(text);
+        look.back = look.focusBack = GetSysColor(back);
+    };
+    switch (kind) {
+    case Kind::ColourButton:
+        ink(COLOR_BTNTEXT, COLOR_BTNFACE);
+        look.hotText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        look.hotBack = GetSysColor(COLOR_HIGHLIGHT);
+        break;
+    case Kind::Hyperlink:
+        ink(COLOR_HOTLIGHT, COLOR_WINDOW);
+        look.hotText = look.text;
+        break;
+    case Kind::TransparentLabel:
+    case Kind::Label:
+    case Kind::EditBox:
+        ink(COLOR_WINDOWTEXT, COLOR_WINDOW);
+        break;
+    case Kind::ShapeBox:
+        look.line = GetSysColor(COLOR_WINDOWTEXT);
+        break;
+    default:
+        break;
+    }
+    return look;
+}
+
 HBRUSH Gdi::brush(Colour colour) {
     auto [place, added] = brushes_.try_emplace(colour, nullptr);
     if (added) place->second = CreateSolidBrush(colour);
@@ -171,12 +295,18 @@ HICON iconFromImage(std::span<const unsigned char> image, Size size) {
                                     0x00030000, size.width, size.height, 0);
 }
 
-void paintWindowless(HDC dc, const Control& control, HFONT font, Scale scale, Gdi& gdi) {
+void paintWindowless(HDC dc, const Control& control, HFONT font, Scale scale, Gdi& gdi, bool focusRing) {
     const Rect area = control.visibleArea();
     if (area.width <= 0 || area.height <= 0) return;
     const RECT rect = scale.device(control.placeInWindow());
-    const RECT shown = scale.device(area);
-    const Look& look = control.look();
+    RECT shown = scale.device(area);
+    // What a shape frames stays inside its line, however each edge rounds.
+    if (const Control* frame = control.parent(); frame && frame->design().kind == Kind::ShapeBox) {
+        RECT inside = scale.device(frame->placeInWindow());
+        InflateRect(&inside, -scale.device(1), -scale.device(1));
+        IntersectRect(&shown, &shown, &inside);
+    }
+    const Look look = lookShown(control.look(), control.design().kind, gdi.highContrast());
     // A nested control shows only within its parents.
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
@@ -196,11 +326,13 @@ void paintWindowless(HDC dc, const Control& control, HFONT font, Scale scale, Gd
     default:
         break;
     }
+    if (focusRing) drawFocusRing(dc, rect);
     RestoreDC(dc, saved);
 }
 
-void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool hot, HFONT font, Gdi& gdi) {
-    const Look& look = control.look();
+void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool hot, HFONT font, Gdi& gdi,
+                     bool focusRing) {
+    const Look look = lookShown(control.look(), control.design().kind, gdi.highContrast());
     Colour text = look.text;
     Colour back = look.back;
     if (item.CtlType == ODT_BUTTON) {
@@ -216,6 +348,13 @@ void paintOwnerDrawn(const DRAWITEMSTRUCT& item, const Control& control, bool ho
     }
     FillRect(item.hDC, &item.rcItem, gdi.brush(back));
     drawText(item.hDC, control.text(), item.rcItem, font, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (focusRing) {
+        // Inside the edge, as a push button draws it.
+        RECT ring = item.rcItem;
+        const int inset = GetSystemMetrics(SM_CXEDGE);
+        InflateRect(&ring, -inset, -inset);
+        drawFocusRing(item.hDC, ring);
+    }
 }
 
 }  // namespace inkmoss

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
+#include "platform/win32/foreground_on_show.h"
 #include "platform/win32/layered_procedures.h"
 #include "platform/win32/password_dialog.h"
 #include "platform/win32/system_text.h"
@@ -159,12 +160,31 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         activated(wParam);
         return 0;
     case WM_SETFOCUS:
-        // The system gives the focus to the window itself; its control takes it.
-        if (mayTakeFocus(focus_)) SetFocus(focus_);
+        // The system gives the focus to the window itself; its control takes
+        // it, unless the window holds it for a link on its face.
+        if (faceFocus_)
+            repaint(faceFocus_->control().visibleArea());
+        else if (mayTakeFocus(focus_))
+            SetFocus(focus_);
         return 0;
+    case WM_KILLFOCUS:
+        focusLeft(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        if (keyPressed(wParam, lParam)) return 0;
+        break;
     case kTabMessage:
+        // As the system's dialogs do: from the first Tab on, the focus shows.
+        SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         window_.moveFocus(wParam != 0);
         return 0;
+    case WM_CHANGEUISTATE:
+        // A top-level window decides for itself and its children.
+        SendMessageW(hwnd_, WM_UPDATEUISTATE, wParam, 0);
+        return 0;
+    case WM_UPDATEUISTATE:
+        uiStateChanged(LOWORD(wParam), HIWORD(wParam));
+        break;
     case WM_SETCURSOR:
         // The controls ask their parent first: over any of them, the wait.
         if (waiting_ && LOWORD(lParam) == HTCLIENT) {
@@ -185,6 +205,10 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // behind its back.
         window_.program().closeRequested(window_);
         return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        if (message == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST) contrastChanged();
+        break;
     case WM_DPICHANGED:
         displayChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -200,7 +224,7 @@ LRESULT Win32WindowPeer::controlColour(UINT message, WPARAM wParam, LPARAM lPara
     // A disabled edit box asks as a static one: it keeps the system's grey.
     const bool ours = message == WM_CTLCOLOREDIT ? kind == Kind::EditBox : kind == Kind::Label;
     if (!ours) return DefWindowProcW(hwnd_, message, wParam, lParam);
-    const Look& look = control->control().look();
+    const Look look = lookShown(control->control().look(), kind, backend_.gdi().highContrast());
     const auto dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, look.text);
     SetBkColor(dc, look.back);
@@ -223,7 +247,7 @@ void Win32WindowPeer::paintBuffered(HDC dc, const RECT& area) {
 }
 
 void Win32WindowPeer::paint(HDC dc, const RECT& area) {
-    FillRect(dc, &area, backend_.gdi().brush(back_));
+    FillRect(dc, &area, backend_.gdi().brush(backend_.gdi().face(back_)));
     for (Win32ControlPeer* control : faceOrder()) control->paint(dc);
 }
 
@@ -268,7 +292,8 @@ void Win32WindowPeer::displayChanged(int perInch, const RECT& suggested) {
 }
 
 int Win32WindowPeer::textWidth(std::string_view text, const Font& font) const {
-    const FontHandle made = backend_.gdi().font(font, scale_);
+    // Measured in the face the text will be drawn with.
+    const FontHandle made = backend_.gdi().font(font, scale_, holdsChinese(text) ? Glyphs::Chinese : Glyphs::Any);
     const HDC dc = GetDC(hwnd_);
     const HGDIOBJ previous = SelectObject(dc, made.get());
     const std::wstring units = wide(text);
@@ -302,30 +327,9 @@ void Win32WindowPeer::leftButtonDown(Point at) {
         window_.onFacePressed();
 }
 
-// As a dialog does: the focused control is kept while the window is
-// inactive and has the focus again when the window becomes active.
-void Win32WindowPeer::activated(WPARAM how) {
-    const bool active = LOWORD(how) != WA_INACTIVE;
-    if (!active && byHandle(GetFocus())) focus_ = GetFocus();
-    window_.onActivated(active);
-    const bool minimised = HIWORD(how) != 0;
-    if (active && !minimised) SetFocus(mayTakeFocus(focus_) ? focus_ : hwnd_);
-}
-
-bool Win32WindowPeer::mayTakeFocus(HWND child) const {
-    return child && IsChild(hwnd_, child) && IsWindowVisible(child) && IsWindowEnabled(child);
-}
-
-void Win32WindowPeer::focus(Control& control) {
-    const auto found = std::ranges::find_if(controls_, [&](const auto* c) { return &c->control() == &control; });
-    if (found == controls_.end() || !(*found)->handle()) return;
-    focus_ = (*found)->handle();
-    if (GetActiveWindow() == hwnd_) SetFocus(focus_);
-}
-
-Control* Win32WindowPeer::focused() const {
-    const Win32ControlPeer* control = byHandle(GetActiveWindow() == hwnd_ ? GetFocus() : focus_);
-    return control ? &control->control() : nullptr;
+void Win32WindowPeer::contrastChanged() {
+    backend_.gdi().contrastChanged();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 Win32ControlPeer* Win32WindowPeer::byHandle(HWND child) const {
@@ -347,7 +351,10 @@ std::unique_ptr<ControlPeer> Win32WindowPeer::createControl(Control& control) {
     return peer;
 }
 
-void Win32WindowPeer::forget(Win32ControlPeer* control) { std::erase(controls_, control); }
+void Win32WindowPeer::forget(Win32ControlPeer* control) {
+    std::erase(controls_, control);
+    if (faceFocus_ == control) faceFocus_ = nullptr;
+}
 
 void Win32WindowPeer::show() {
     ShowWindow(hwnd_, SW_SHOW);
@@ -409,6 +416,7 @@ std::optional<FontChoice> Win32WindowPeer::showFontDialog(const FontDialogReques
 }
 
 int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
+    const ForegroundOnShow inFront((style & MB_SETFOREGROUND) ? hwnd_ : nullptr);
     return MessageBoxW(hwnd_, wide(text).c_str(), wide(caption).c_str(), style);
 }
 

@@ -82,6 +82,12 @@ public:
     // For the control peers: their stacking order ends with them, and a
     // control without a window of its own is painted through the parent.
     void forget(Win32ControlPeer* control);
+    // Whether the focused control shows a focus rectangle: only once the
+    // user works the window by keyboard, as Windows' own controls do.
+    bool keyboardCues() const { return keyboardCues_; }
+    // The control without a window of its own that has the keyboard focus,
+    // the window itself holding it; null for none.
+    const Win32ControlPeer* faceFocus() const { return GetFocus() == hwnd_ ? faceFocus_ : nullptr; }
     void repaint(Rect area);
     // The controls nested in `parent`, at any depth, follow it.
     void followParent(const Control& parent);
@@ -107,6 +113,13 @@ private:
     LRESULT sessionMessage(UINT message, WPARAM wParam);
     void watchSession(bool on);
     void activated(WPARAM how);
+    // Enter or Space on the window itself presses the control it holds the
+    // focus for.
+    bool keyPressed(WPARAM key, LPARAM flags);
+    void focusLeft(HWND to);
+    void uiStateChanged(WORD action, WORD state);
+    // High contrast went on or off, or the system's colours changed.
+    void contrastChanged();
     bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
     Win32ControlPeer* byId(UINT_PTR id) const;
@@ -124,6 +137,8 @@ private:
     Colour back_;
     UINT_PTR nextId_ = 1;
     HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
+    Win32ControlPeer* faceFocus_ = nullptr;  // a windowless link focused through the window itself
+    bool keyboardCues_ = false;
     bool waiting_ = false;  // the wait cursor stands over the window
     bool sessionWatched_ = false;
     std::shared_ptr<const char> alive_ = std::make_shared<const char>();

@@ -186,29 +186,6 @@ void pressKey(WORD key) {
     SendInput(2, input, sizeof(INPUT));
 }
 
-// Keys pressed together in this order and let go in reverse, then the
-// program's own message loop runs for a moment to deliver them.
-void pressKeys(Win32Backend& backend, std::initializer_list<WORD> keys) {
-    std::vector<INPUT> input;
-    for (const WORD key : keys) {
-        INPUT stroke{};
-        stroke.type = INPUT_KEYBOARD;
-        stroke.ki.wVk = key;
-        input.push_back(stroke);
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT stroke{};
-        stroke.type = INPUT_KEYBOARD;
-        stroke.ki.wVk = *--key;
-        stroke.ki.dwFlags = KEYEVENTF_KEYUP;
-        input.push_back(stroke);
-    }
-    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
-    backend.messageLoop();
-    KillTimer(nullptr, stop);
-}
-
 // Pixels of white and of black text within a control's place.
 struct Ink {
     int white = 0;

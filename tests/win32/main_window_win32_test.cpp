@@ -250,6 +250,149 @@ TEST_F(MainWindowWin32, TheBottomLabelsOpenTheAboutWindowAndThePromotionPage) {
     EXPECT_EQ(backend->opened, std::vector<Text>{Text(deployment::kPromotionAddress)});
 }
 
+// The pixels of a control's place on the window, row by row.
+std::vector<COLORREF> pixelsOf(HWND window, const Control& control) {
+    const Snapshot shown(window);
+    const Rect place = control.placeInWindow();
+    std::vector<COLORREF> pixels;
+    for (int y = place.top; y < place.top + place.height; ++y)
+        for (int x = place.left; x < place.left + place.width; ++x) pixels.push_back(shown.at(x, y));
+    return pixels;
+}
+
+TEST_F(MainWindowWin32, TheFocusShowsOnceTheUserWorksByKeyboardAndNeverForTheMouse) {
+    openMain();
+    Control& clear = main().超级按钮_关闭3;
+    Control& open = main().超级按钮_关闭2;
+    const std::vector<COLORREF> clearAlone = pixelsOf(window(), clear);
+    const std::vector<COLORREF> openAlone = pixelsOf(window(), open);
+
+    // Pressed with the mouse, the button takes the focus and looks as before.
+    SendMessageW(child(clear), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(child(clear), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    pump();
+    ASSERT_EQ(GetFocus(), child(clear));
+    EXPECT_TRUE(pixelsOf(window(), clear) == clearAlone) << "a mouse user sees the form as it was";
+
+    main().setFocus(main().编辑框1);
+    pressKeys(*backend, {VK_TAB});
+    ASSERT_EQ(GetFocus(), child(open));
+    EXPECT_FALSE(pixelsOf(window(), open) == openAlone) << "the focused button shows its focus";
+    pressKeys(*backend, {VK_TAB});
+    ASSERT_EQ(GetFocus(), child(clear));
+    EXPECT_TRUE(pixelsOf(window(), open) == openAlone) << "and lets it go with the focus";
+    EXPECT_FALSE(pixelsOf(window(), clear) == clearAlone);
+}
+
+TEST_F(MainWindowWin32, AboutIsReachedByTabOpenedByEnterAndClosedByEsc) {
+    openMain();
+    Control& about = main().透明标签2;
+    const std::vector<COLORREF> alone = pixelsOf(window(), about);
+    ASSERT_EQ(GetFocus(), text());
+    for (int back = 0; back < 3; ++back) pressKeys(*backend, {VK_SHIFT, VK_TAB});
+    ASSERT_EQ(main().focus(), &about) << "back past \"×\" and \"-\"";
+    EXPECT_EQ(GetFocus(), window()) << "the window holds the focus for the label painted on it";
+    EXPECT_FALSE(pixelsOf(window(), about) == alone) << "a focus rectangle round it";
+
+    pressKeys(*backend, {VK_RETURN});
+    ASSERT_TRUE(program->about().loaded());
+    const HWND aboutWindow = handle(program->about());
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == aboutWindow; }, 2000));
+    pressKeys(*backend, {VK_ESCAPE});
+    EXPECT_FALSE(program->about().loaded()) << "Esc closed it";
+    EXPECT_TRUE(main().loaded());
+
+    main().setFocus(main().透明标签1);
+    pressKeys(*backend, {VK_SPACE});
+    EXPECT_EQ(backend->opened, std::vector<Text>{Text(deployment::kPromotionAddress)}) << "Space on 推广";
+}
+
+// The program's import of SystemParametersInfoW, the slot every call of it
+// goes through.
+extern "C" decltype(&SystemParametersInfoW) __imp_SystemParametersInfoW;
+
+// Wine keeps no high-contrast setting: SPI_SETHIGHCONTRAST changes nothing
+// there and SPI_GETHIGHCONTRAST always says off. For as long as it lives,
+// this keeps the setting as Windows does, in front of the system's function,
+// which answers every other question.
+class HighContrastKept {
+public:
+    HighContrastKept() {
+        system_ = __imp_SystemParametersInfoW;
+        replaceImport(&HighContrastKept::answer);
+    }
+    ~HighContrastKept() { replaceImport(system_); }
+    HighContrastKept(const HighContrastKept&) = delete;
+    HighContrastKept& operator=(const HighContrastKept&) = delete;
+
+private:
+    static void replaceImport(decltype(&SystemParametersInfoW) function) {
+        DWORD previous = 0;
+        VirtualProtect(&__imp_SystemParametersInfoW, sizeof(function), PAGE_READWRITE, &previous);
+        __imp_SystemParametersInfoW = function;
+        VirtualProtect(&__imp_SystemParametersInfoW, sizeof(function), previous, &previous);
+    }
+    static BOOL WINAPI answer(UINT action, UINT size, PVOID data, UINT update) {
+        auto* setting = static_cast<HIGHCONTRASTW*>(data);
+        if (action == SPI_SETHIGHCONTRAST) {
+            flags_ = setting->dwFlags;
+            return TRUE;
+        }
+        const BOOL answered = system_(action, size, data, update);
+        if (action == SPI_GETHIGHCONTRAST && answered)
+            setting->dwFlags = (setting->dwFlags & ~HCF_HIGHCONTRASTON) | (flags_ & HCF_HIGHCONTRASTON);
+        return answered;
+    }
+
+    static inline decltype(&SystemParametersInfoW) system_ = nullptr;
+    static inline DWORD flags_ = 0;
+};
+
+// Windows' high-contrast setting, turned on or off for this session only.
+void setHighContrast(HWND window, bool on) {
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof(setting);
+    setting.dwFlags = on ? HCF_HIGHCONTRASTON : 0;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof(setting), &setting, SPIF_SENDCHANGE);
+    // What the system sends every top-level window.
+    SendMessageW(window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    pump();
+}
+
+bool highContrastOn() {
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof(setting);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(setting), &setting, 0) &&
+           (setting.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+TEST_F(MainWindowWin32, UnderHighContrastTheToolButtonsWearTheSystemsColours) {
+    const HighContrastKept setting;
+    openMain();
+    const Rect open = main().超级按钮_关闭2.place();
+    const auto inkOfOpen = [&](COLORREF colour) {
+        const Snapshot shown(window());
+        int count = 0;
+        for (int y = open.top; y < open.top + open.height; ++y)
+            for (int x = open.left; x < open.left + open.width; ++x) count += shown.at(x, y) == colour;
+        return count;
+    };
+    setHighContrast(window(), true);
+    struct TurnedOffAgain {
+        HWND window;
+        ~TurnedOffAgain() { setHighContrast(window, false); }
+    } afterwards{window()};
+    ASSERT_TRUE(highContrastOn());
+
+    EXPECT_EQ(Snapshot(window()).at(open.left + 2, open.top + 2), GetSysColor(COLOR_BTNFACE)) << "the button's face";
+    EXPECT_GT(inkOfOpen(GetSysColor(COLOR_BTNTEXT)), 5) << "its \"+\"";
+    EXPECT_EQ(inkOfOpen(kDeepBlue), 0);
+    EXPECT_EQ(Snapshot(window()).at(400, 430), GetSysColor(COLOR_WINDOW)) << "the window's face";
+
+    setHighContrast(window(), false);
+    EXPECT_EQ(Snapshot(window()).at(open.left + 2, open.top + 2), kDeepBlue) << "the form's colours again";
+}
+
 // Esc on the main window, through the program's own message loop.
 struct EscCase {
     const char* what;
@@ -300,6 +443,23 @@ INSTANTIATE_TEST_SUITE_P(MainWindowWin32, EscOnTheMainWindow,
                          ::testing::Values(EscCase{"unchanged", 0, false}, EscCase{"changed_no", IDNO, true},
                                            EscCase{"changed_yes", IDYES, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A user who reaches for Esc and then Enter by habit: the question's default
+// answer keeps the note.
+TEST_F(MainWindowWin32, EscThenEnterOnTheQuestionKeepsTheWindowAndItsNote) {
+    openMain();
+    type(main().编辑框1, L"今天");
+    ASSERT_EQ(GetFocus(), text());
+    WhenShown box(L"#32770", [](HWND) { strike({VK_RETURN}); });
+    strike({VK_ESCAPE});
+    const bool answered = loopUntil(*backend, [&] { return box.seen() && !questionShown(); }, 5000);
+    pump();
+    EXPECT_TRUE(box.seen()) << "Esc asked";
+    EXPECT_TRUE(answered) << "Enter answered";
+    ASSERT_TRUE(main().loaded());
+    EXPECT_TRUE(IsWindowVisible(window()));
+    EXPECT_EQ(main().编辑框1.text(), "\xBD\xF1\xCC\xEC");
+}
 
 }  // namespace
 }  // namespace inkmoss

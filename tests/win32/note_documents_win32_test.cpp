@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/files.h"
 #include "platform/win32/cng_crypto.h"
 #include "vault/vault.h"
+#include "app/font_record.h"
+#include "app/program.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
 #include "platform/win32/painting.h"
@@ -197,18 +200,36 @@ TEST_F(NotesWin32, ControlSSavesThroughTheMessageLoop) {
     EXPECT_EQ(main().编辑框1.text(), "quick") << "the S did not reach the note";
 }
 
-TEST_F(NotesWin32, TheFontDialogAppliesItsChoiceToTheWholeTextAndACancelKeepsIt) {
+// The family an edit box's font is drawn with, as its outline names it: the
+// name of a selected face is still the one asked for.
+std::wstring drawnFamily(HWND edit) {
+    const HDC dc = GetDC(edit);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    std::vector<unsigned char> metrics(GetOutlineTextMetricsW(dc, 0, nullptr));
+    auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
+    std::wstring family;
+    if (!metrics.empty() && GetOutlineTextMetricsW(dc, static_cast<UINT>(metrics.size()), outline))
+        family = reinterpret_cast<const wchar_t*>(metrics.data() + reinterpret_cast<std::uintptr_t>(outline->otmpFamilyName));
+    SelectObject(dc, previous);
+    ReleaseDC(edit, dc);
+    return family;
+}
+
+TEST_F(NotesWin32, TheFontDialogOpensOnTheNotesFontOkKeepsItForTheWholeTextAndACancelChangesNothing) {
     openMain();
     type(main().编辑框1, L"WWWWWWWW");
     DialogProperties& properties = main().通用对话框1.dialog();
-    // A face the test prefix has (scripts/wine-env.sh maps it to the Chinese font).
-    properties.fontName = "SimSun";
-    properties.fontSize = 16;
-    properties.bold = true;
-    properties.colour = 0x0000FF;
-    const HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTW gui{};
-    GetObjectW(guiFont, sizeof(gui), &gui);
+    {
+        Program::Command command(*program);
+        // A face the test prefix has (scripts/wine-env.sh maps it to the Chinese font).
+        setFontName(main().编辑框1, "SimSun");
+        setFontMember(main().编辑框1, FontMember::Size, 16);
+        setFontMember(main().编辑框1, FontMember::Bold, 1);
+        Look look = main().编辑框1.look();
+        look.text = 0x0000FF;
+        main().编辑框1.setLook(look);
+    }
+    const std::wstring face = drawnFamily(text());
 
     bool disabled = false;
     WhenShown confirm(L"#32770", [&](HWND) {
@@ -225,10 +246,9 @@ TEST_F(NotesWin32, TheFontDialogAppliesItsChoiceToTheWholeTextAndACancelKeepsIt)
     const HDC screen = GetDC(nullptr);
     const int perInch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    EXPECT_STREQ(shown.lfFaceName, L"SimSun");
+    EXPECT_EQ(drawnFamily(text()), face);
     EXPECT_EQ(shown.lfHeight, -MulDiv(16, perInch, 72));
     EXPECT_EQ(shown.lfWeight, 700);
-    EXPECT_EQ(shown.lfCharSet, gui.lfCharSet) << "the script chosen in the dialog is not applied";
     EXPECT_EQ(main().编辑框1.look().text, 0x0000FFu);
 
     const Snapshot painted(window());
@@ -244,10 +264,62 @@ TEST_F(NotesWin32, TheFontDialogAppliesItsChoiceToTheWholeTextAndACancelKeepsIt)
     ASSERT_TRUE(cancel.seen());
     LOGFONTW after{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(text(), WM_GETFONT, 0, 0)), sizeof(after), &after);
-    EXPECT_STREQ(after.lfFaceName, L"SimSun");
+    EXPECT_STREQ(after.lfFaceName, shown.lfFaceName);
     EXPECT_EQ(after.lfHeight, shown.lfHeight);
     EXPECT_EQ(properties.fontSize, 16);
     EXPECT_EQ(notice(), ui::font_defined);
+}
+
+// T, then Enter at once on the dialog: what the note shows stays as it was,
+// from the first use on, and a Latin face keeps its Western script.
+TEST_F(NotesWin32, TheFontDialogConfirmedUnchangedLeavesTheNoteAsItIs) {
+    openMain();
+    type(main().编辑框1, L"Wj 今天");
+    const auto confirmAtOnce = [&] {
+        WhenShown confirm(L"#32770", [](HWND) { pressKey(VK_RETURN); });
+        SendMessageW(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
+        pump();
+        ASSERT_TRUE(confirm.seen());
+    };
+    const auto shownFont = [&] {
+        LOGFONTW shown{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(text(), WM_GETFONT, 0, 0)), sizeof(shown), &shown);
+        return shown;
+    };
+    const auto pixels = [&] {
+        const Snapshot painted(window());
+        const Rect area = main().编辑框1.place();
+        std::vector<COLORREF> row;
+        for (int y = area.top; y < area.top + 30; ++y)
+            for (int x = area.left + 4; x < area.left + 200; ++x) row.push_back(painted.at(x, y));
+        return row;
+    };
+
+    // The caret blinks in the note; the focus waits elsewhere.
+    SetFocus(child(main().超级按钮_关闭2));
+    const LOGFONTW first = shownFont();
+    const std::wstring firstFace = drawnFamily(text());
+    const std::vector<COLORREF> firstPixels = pixels();
+    confirmAtOnce();
+    EXPECT_EQ(drawnFamily(text()), firstFace) << "the default GUI font the note starts with";
+    EXPECT_EQ(shownFont().lfHeight, first.lfHeight);
+    EXPECT_EQ(shownFont().lfItalic, first.lfItalic);
+    EXPECT_EQ(shownFont().lfCharSet, first.lfCharSet);
+    EXPECT_TRUE(pixels() == firstPixels) << "drawn the same";
+
+    {
+        Program::Command command(*program);
+        // A Latin face the test prefix has.
+        setFontName(main().编辑框1, "DejaVu Sans");
+        setFontMember(main().编辑框1, FontMember::Charset, ANSI_CHARSET);
+        setFontMember(main().编辑框1, FontMember::Size, 12);
+    }
+    ASSERT_EQ(drawnFamily(text()), L"DejaVu Sans");
+    const std::vector<COLORREF> latinPixels = pixels();
+    confirmAtOnce();
+    EXPECT_EQ(shownFont().lfCharSet, ANSI_CHARSET) << "the Western script stays";
+    EXPECT_EQ(drawnFamily(text()), L"DejaVu Sans") << "so the Latin face is no Chinese one";
+    EXPECT_TRUE(pixels() == latinPixels);
 }
 
 TEST_F(NotesWin32, TheCloseQuestionIsOwnedByTheMainWindowAndNeverAskedTwice) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -125,6 +126,57 @@ inline bool pumpUntil(const std::function<bool()>& done, DWORD ms) {
     return true;
 }
 
+// Keys pressed together in this order and let go in reverse, as the
+// keyboard gives them to whichever window has the focus.
+inline void strike(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (const WORD key : keys) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+        input.push_back(stroke);
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        INPUT stroke{};
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = *--key;
+        stroke.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(stroke);
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// Runs the program's own message loop until `done` holds, asked every 20 ms,
+// or `ms` have passed; whether it came to hold.
+inline bool loopUntil(Win32Backend& backend, std::function<bool()> done, DWORD ms) {
+    struct Watch {
+        std::function<bool()> done;
+        ULONGLONG deadline;
+        bool held = false;
+    };
+    static Watch* watch = nullptr;
+    Watch current{std::move(done), GetTickCount64() + ms};
+    watch = &current;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (!watch) return;
+        watch->held = watch->done();
+        if (watch->held || GetTickCount64() >= watch->deadline) PostQuitMessage(0);
+    });
+    backend.messageLoop();
+    KillTimer(nullptr, timer);
+    watch = nullptr;
+    return current.held;
+}
+
+// Keys struck, then the program's own message loop runs for a moment to
+// deliver them.
+inline void pressKeys(Win32Backend& backend, std::initializer_list<WORD> keys) {
+    strike(keys);
+    const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    backend.messageLoop();
+    KillTimer(nullptr, stop);
+}
+
 // An encrypted file's text, opened with `password`; a file that is not
 // encrypted comes back marked, so it never passes for the text.
 inline std::optional<std::string> unsealed(const std::optional<std::string>& bytes, std::string_view password = "pw") {
@@ -224,6 +276,19 @@ private:
 
     UINT_PTR timer_ = 0;
 };
+
+// Whether a message box of this thread is on the screen.
+inline bool questionShown() {
+    bool shown = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM into) -> BOOL {
+            if (IsWindowVisible(hwnd) && hasClass(hwnd, L"#32770")) *reinterpret_cast<bool*>(into) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
 
 // The texts of a message box: its caption and every child's text.
 inline std::vector<Text> textsOf(HWND box) {

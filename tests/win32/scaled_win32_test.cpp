@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -14,7 +15,11 @@
 
 #include "app/common_dialog.h"
 #include "app/font_record.h"
+#include "about/about_window.h"
 #include "app/ui_texts.h"
+#include "editor/main_window.h"
+#include "lock/lock_window.h"
+#include "skins/skin_window.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -215,7 +220,65 @@ TEST_F(ScaledWin32, ControlsWithoutAWindowPaintAtTheirScaledPlaces) {
     const RECT face = scaled(program->skin().图片框1.placeInWindow());
     for (int x = frame.left; x < face.left; ++x)
         EXPECT_EQ(rows.at(x, frame.top + (frame.bottom - frame.top) / 2), 0x000000u) << "the line at " << x;
-    EXPECT_EQ(rows.at(face.left, face.top), kFace) << "the row's face, no gap";
+    // The face lies inside the line, however each edge rounds.
+    const int line = scaled(1);
+    EXPECT_EQ(rows.at(frame.left + line, frame.top + line), kFace) << "the row's face, no gap";
+    EXPECT_EQ(rows.at(frame.left + line, frame.top + line - 1), 0x000000u) << "and the line whole above it";
+}
+
+TEST_F(ScaledWin32, TheSkinWindowsFramesAreWholeOnEverySide) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->skin()));
+    pump();
+    SkinWindow& skin = program->skin();
+    const Snapshot rows(handle(skin));
+    for (const Control* frame : {&skin.外形框1, &skin.外形框2, &skin.外形框3}) {
+        SCOPED_TRACE(frame->design().name);
+        const RECT line = scaled(frame->place());
+        // Clear of the corners and of the "换上" button.
+        for (int x = line.left + 2; x < line.left + scaled(200); ++x) {
+            EXPECT_EQ(rows.at(x, line.top), 0x000000u) << "top, at " << x;
+            ASSERT_EQ(rows.at(x, line.bottom - 1), 0x000000u) << "bottom, at " << x;
+        }
+        for (int y = line.top + 2; y < line.bottom - 2; ++y) {
+            EXPECT_EQ(rows.at(line.left, y), 0x000000u) << "left, at " << y;
+            ASSERT_EQ(rows.at(line.right - 1, y), 0x000000u) << "right, at " << y;
+        }
+    }
+}
+
+TEST_F(ScaledWin32, TheAboutWindowShowsAllItsLinesAndItsCloseButtonWhole) {
+    startLocked();
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    AboutWindow& about = program->about();
+    const HWND hwnd = handle(about);
+    // The lines as the label lays them out in its font at its width.
+    const Control& credits = about.透明标签1;
+    const RECT place = scaled(credits.placeInWindow());
+    RECT needed{0, 0, place.right - place.left, 0};
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ previous = SelectObject(dc, static_cast<const Win32ControlPeer*>(credits.peer())->font());
+    const std::wstring lines = wide(credits.text());
+    DrawTextW(dc, lines.c_str(), static_cast<int>(lines.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd, dc);
+    EXPECT_LE(needed.bottom, place.bottom - place.top) << "the closing remark is not cut";
+    EXPECT_LE(needed.right, place.right - place.left);
+
+    // The close button lies within the window, its "×" in its middle.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RECT button = placeOf(child(about.超级按钮_关闭));
+    EXPECT_GE(button.top, 0);
+    EXPECT_LE(button.right, client.right);
+    const Snapshot shown(hwnd);
+    int left = client.right, right = -1;
+    for (int y = button.top; y < button.bottom; ++y)
+        for (int x = button.left; x < button.right; ++x)
+            if (shown.at(x, y) != kFace) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left) << "the × shows";
+    EXPECT_LE(std::abs((left + right + 1) / 2 - (button.left + button.right) / 2), scaled(2)) << left << ".." << right;
 }
 
 TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
@@ -236,6 +299,37 @@ TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
     SendMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(scaled(about.left + 2), scaled(about.top + about.height - 2)));
     pump();
     EXPECT_TRUE(program->about().loaded());
+}
+
+// The question about a draft comes right after the unlock, when the lock
+// window that had the keyboard has just gone: the user's "y" answers it.
+TEST_F(ScaledWin32, TheDraftQuestionTakesTheKeyboardAndYAnswersIt) {
+    startLocked();
+    // A draft in plain text, as an earlier version left it.
+    writeFile(dir + std::string(ui::plain_draft_file), "kept");
+    LockWindow& lock = program->lock();
+    type(lock.编辑框2, L"secret");
+    // Should the key go nowhere, "否" ends the question after a while.
+    WhenShown box(L"#32770", [](HWND shown) {
+        // A user reads before answering: the box has the keyboard by then.
+        pumpUntil([&] { return GetForegroundWindow() == shown; }, 2000);
+        strike({'Y'});
+        SetTimer(nullptr, 0, 4000, [](HWND, UINT, UINT_PTR once, DWORD) {
+            KillTimer(nullptr, once);
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND hwnd, LPARAM) -> BOOL {
+                    if (hasClass(hwnd, L"#32770")) PostMessageW(hwnd, WM_COMMAND, IDNO, 0);
+                    return TRUE;
+                },
+                0);
+        });
+    });
+    SendMessageW(child(lock.超级按钮1), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return program->main().loaded(); }, 15000));
+    pump();
+    EXPECT_TRUE(box.seen());
+    EXPECT_EQ(program->main().编辑框1.text(), "kept") << "\"y\" reached the question";
 }
 
 TEST_F(ScaledWin32, TheTitleLineAndTheFaceStartADragAtTheirScaledPlaces) {
@@ -325,9 +419,12 @@ TEST_F(ScaledWin32, ANoteSizeInPointsIsThatManyPointsHereAndEachChoiceIsOneFontL
     MainWindow& main = program->main();
     const HWND note = child(main.编辑框1);
     DialogProperties& properties = main.通用对话框1.dialog();
-    properties.fontName = "SimSun";
-    properties.fontSize = 11;
     const Arrivals applied(note, WM_SETFONT, false);
+    {
+        Program::Command command(*program);
+        setFontName(main.编辑框1, "SimSun");
+        setFontMember(main.编辑框1, FontMember::Size, 11);
+    }
     WhenShown confirm(L"#32770", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
     SendMessageW(child(main.超级按钮_关闭4), BM_CLICK, 0, 0);
     pump();
@@ -336,7 +433,7 @@ TEST_F(ScaledWin32, ANoteSizeInPointsIsThatManyPointsHereAndEachChoiceIsOneFontL
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)), sizeof(shown), &shown);
     EXPECT_EQ(shown.lfHeight, -MulDiv(11, systemPerInch(), 72)) << "straight from the points";
     EXPECT_EQ(properties.fontSize, 11) << "and back through the dialog's pixels";
-    EXPECT_EQ(applied.count(), 1) << "six member writes, one font";
+    EXPECT_EQ(applied.count(), 1) << "two member writes, one font; the dialog, confirmed unchanged, none";
 
     // Twenty more choices: each font goes when the next one takes its place.
     const std::size_t before = backend->gdi().liveFonts();

@@ -2,14 +2,18 @@
 // disk, whatever the system's code page (the suite runs under 936 and 1252).
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/files.h"
 #include "app/looks.h"
 #include "editor/main_window.h"
 #include "documents/note_documents.h"
+#include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -53,7 +57,7 @@ protected:
 TEST_F(UnicodeWin32, TheInterfaceShowsItsChineseTexts) {
     openMain();
     EXPECT_EQ(shownText(handle(main())), L"Inkmoss1.0 Quillbreeze");
-    EXPECT_EQ(shownText(child(main().超级按钮_关闭8)), L"停止音乐");
+    EXPECT_EQ(shownText(child(main().超级按钮_关闭8)), L"关闭音乐");
     EXPECT_EQ(shownText(child(main().超级按钮_关闭5)), L"≡Txt");
     SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
     EXPECT_EQ(shownText(child(main().超级按钮_关闭9)), L"已清空");
@@ -68,6 +72,55 @@ TEST_F(UnicodeWin32, AFaceTheSystemLacksIsReplacedByOneWithChineseCharacters) {
     EXPECT_EQ(GetTextCharset(dc), GB2312_CHARSET);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
+}
+
+// Whether the font has a glyph of its own for every character of the text,
+// without any font linking standing in.
+bool drawsEveryCharacter(HFONT font, const std::wstring& text) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
+}
+
+TEST_F(UnicodeWin32, EveryChineseTextOfTheWindowsIsDrawnInAFaceThatHasItsCharacters) {
+    openMain();
+    ASSERT_TRUE(program->load(program->lock()));
+    ASSERT_TRUE(program->load(program->about()));
+    ASSERT_TRUE(program->load(program->skin()));
+    main().超级按钮_关闭9.setText(ui::cleared);
+    int checked = 0;
+    for (const Window* window : {static_cast<const Window*>(&program->lock()), static_cast<const Window*>(&main()),
+                                 static_cast<const Window*>(&program->about()), static_cast<const Window*>(&program->skin())})
+        for (const Control* control : window->controls()) {
+            const Kind kind = control->design().kind;
+            const std::wstring shown = wide(control->text());
+            if (kind == Kind::EditBox || kind == Kind::WebBrowser ||
+                std::all_of(shown.begin(), shown.end(), [](wchar_t c) { return c < 0x80 || c == L'\r' || c == L'\n'; }))
+                continue;
+            std::wstring characters;
+            std::copy_if(shown.begin(), shown.end(), std::back_inserter(characters),
+                         [](wchar_t c) { return c != L'\r' && c != L'\n'; });
+            const auto* peer = static_cast<const Win32ControlPeer*>(control->peer());
+            EXPECT_TRUE(drawsEveryCharacter(peer->font(), characters))
+                << window->design().name << "." << control->design().name;
+            ++checked;
+        }
+    EXPECT_GT(checked, 15);
+}
+
+TEST_F(UnicodeWin32, ALatinFaceGivesWayToOneWithChineseGlyphsForChineseTextOnly) {
+    // A face the test prefix has without a single Chinese character, asked
+    // for in the Western script, as the user may choose a note's font.
+    const Font latin{.face = "DejaVu Sans", .height = 16, .charset = 0};
+    const FontHandle forLatin = backend->gdi().font(latin, Scale::system());
+    const FontHandle forChinese = backend->gdi().font(latin, Scale::system(), Glyphs::Chinese);
+    EXPECT_FALSE(drawsEveryCharacter(forLatin.get(), L"已清空")) << "the face itself has none";
+    EXPECT_TRUE(drawsEveryCharacter(forChinese.get(), L"已清空"));
+    EXPECT_TRUE(drawsEveryCharacter(forLatin.get(), L"Inkmoss"));
 }
 
 struct Document {

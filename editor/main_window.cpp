@@ -45,7 +45,7 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 22> rows{{
+    static const std::array<Row<MainWindow>, 23> rows{{
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
         {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText}, &M::openAbout},
@@ -62,6 +62,8 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}, &M::noteChanged},
         {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
         {&M::编辑框2, {"编辑框2", K::EditBox, {608, 415, 56, 20}, "", false, kHidden}},
+        // The encoding the note is saved in: the opened document's, else the diary's own.
+        {&M::标签1, {"标签1", K::Label, {608, 395, 56, 20}, "", false, kHidden}},
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
         {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}, &M::clearNote},
         {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}, &M::openNote},
@@ -204,7 +206,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         showNotice(ui::save_cancelled);
         return;
     }
-    if (!storeNote(program().backend(), target, 编辑框1)) {
+    if (!storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()))) {
         showNotice(ui::save_failed);
         return;
     }
@@ -234,6 +236,7 @@ void MainWindow::openNote() {
     if (编辑框1.modified()) drafts_.letGo();
     编辑框1.setTextUndoably(note->text);
     编辑框1.clearModified();
+    标签1.setText(encodingName(note->encoding));
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
 }
 
@@ -242,6 +245,7 @@ void MainWindow::clearNote() {
     // Undoable, so a slip of the mouse costs nothing.
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
+    标签1.setText(encodingName(NoteEncoding::Gb18030));
     showNotice(ui::cleared);
 }
 

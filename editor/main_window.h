@@ -37,6 +37,7 @@ public:
     Control 编辑框1;
     Control 超级按钮_关闭5;
     Control 编辑框2;
+    Control 标签1;
     Control 通用对话框1;
     Control 超级按钮_关闭3;
     Control 超级按钮_关闭2;

@@ -114,6 +114,14 @@ void Program::showWritten() {
         else if (written.control && written.control->peer())
             written.control->peer()->changed(Change::Look);
     }
+    for (const auto& [timer, periodMs] : std::exchange(countdowns_, {}))
+        if (timer->peer()) timer->setPeriod(periodMs);
+}
+
+void Program::startWhenShown(Control& timer, int periodMs) {
+    std::erase_if(countdowns_, [&](const auto& countdown) { return countdown.first == &timer; });
+    countdowns_.emplace_back(&timer, periodMs);
+    if (commandDepth_ == 0) showWritten();
 }
 
 void Program::showWaitCursor() {

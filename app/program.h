@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/types.h"
@@ -69,6 +70,10 @@ public:
     // The running command lays out something large: the wait cursor shows
     // until it ends.
     void showWaitCursor();
+    // Starts `timer` with `periodMs` once what the running command wrote is
+    // on the screen, or at once outside a command: a countdown of something
+    // the user must see runs from when it can be seen.
+    void startWhenShown(Control& timer, int periodMs);
 
 private:
     void destroyNow(Window& window);
@@ -85,6 +90,8 @@ private:
         bool operator==(const Written&) const = default;
     };
     std::vector<Written> written_;
+    // Timers to start once the writes are shown, with their periods.
+    std::vector<std::pair<Control*, int>> countdowns_;
     bool waiting_ = false;
     // Keeps the write for the end of the command, or shows it at once
     // outside one.

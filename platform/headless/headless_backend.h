@@ -123,6 +123,9 @@ public:
     // Whether the wait cursor shows, and how often it was put up.
     bool waitCursor = false;
     int waitCursors = 0;
+    // How long an edit box takes on the clock to lay its text out in a new
+    // font, as a large note does on the real system.
+    int fontLayoutMs = 0;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
 

@@ -118,7 +118,8 @@ public:
     // waits the same way.
     virtual void finishBackgroundWrites() = 0;
     // Whether this process now owns `path` among the programs running on
-    // the machine: the first to claim it holds it until it ends.
+    // the machine: the first to claim it holds it until it ends, however
+    // another program spells the path.
     virtual bool claim(const Text& path) = 0;
 
     // Posts the quit message: the message loop ends.

@@ -7,7 +7,7 @@
 
 namespace inkmoss {
 
-BackgroundWriter::BackgroundWriter(Backend& files) : files_(files) {}
+BackgroundWriter::BackgroundWriter(Backend& files, Starter start) : files_(files), start_(std::move(start)) {}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -20,14 +20,24 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::write(Job job) {
     std::optional<Job> replaced;
+    std::optional<Job> refused;
     {
         std::lock_guard lock(mutex_);
         replaced = std::exchange(waiting_, std::move(job));
         if (replaced) keep(std::move(replaced->text));
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = start_([this] { work(); });
+            } catch (...) {
+                // Nobody would ever take the job: it fails now, and a later
+                // one tries to start the worker again.
+                refused = std::exchange(waiting_, std::nullopt);
+            }
+        }
     }
     changed_.notify_all();
     if (replaced) replaced->ended(Outcome::Replaced);
+    if (refused) refused->ended(Outcome::Failed);
 }
 
 std::wstring BackgroundWriter::spare() {
@@ -46,6 +56,14 @@ void BackgroundWriter::finish() {
     changed_.wait(lock, [this] { return !running_ && !waiting_; });
 }
 
+bool BackgroundWriter::writeOut(const Job& job) {
+    try {
+        return replaceFile(files_, job.path, narrow(job.text));
+    } catch (...) {
+        return false;
+    }
+}
+
 void BackgroundWriter::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -56,7 +74,7 @@ void BackgroundWriter::work() {
         Job job = std::move(*std::exchange(waiting_, std::nullopt));
         running_ = true;
         lock.unlock();
-        const bool written = replaceFile(files_, job.path, narrow(job.text));
+        const bool written = writeOut(job);
         job.ended(written ? Outcome::Written : Outcome::Failed);
         lock.lock();
         keep(std::move(job.text));

@@ -56,32 +56,17 @@ private:
     FileHandle file_;
 };
 
-// The name of the mutex that stands for a file: from its full path, the same
-// however the path's letters are cased, and hashed, as a long path would not
-// fit the length a name may have. Global, so a copy run by another user of
-// the machine from the same folder sees it too.
-std::wstring claimName(const Text& path) {
-    std::wstring full = filePath(path);
-    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const wchar_t unit : full) {
-        hash ^= static_cast<std::uint16_t>(unit);
-        hash *= 1099511628211ull;
-    }
-    std::wstring name = L"Global\\Inkmoss.";
-    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
-    return name;
-}
-
 }  // namespace
 
-Win32Backend::Win32Backend(std::optional<Text> runDirectory)
-    : runDirectory_(std::move(runDirectory)), windowClass_(Win32WindowPeer::registerClass()) {}
+Win32Backend::Win32Backend(std::optional<Text> runDirectory, BackgroundWriter::Starter startWorker)
+    : runDirectory_(std::move(runDirectory)),
+      windowClass_(Win32WindowPeer::registerClass()),
+      writer_(*this, std::move(startWorker)) {}
 
 Win32Backend::~Win32Backend() {
     // The worker writes through this backend's file calls.
     writer_.finish();
-    for (const auto& [name, mutex] : claims_) CloseHandle(mutex);
+    for (const auto& [path, lock] : claims_) CloseHandle(lock);
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
@@ -201,17 +186,19 @@ void Win32Backend::writeInBackground(const Text& path, const Control& edit, Wind
 
 void Win32Backend::finishBackgroundWrites() { writer_.finish(); }
 
+// The claim is a file beside `path` that this process opens sharing
+// nothing, for as long as it runs. A name would be one spelling of the
+// folder among many (a mapped drive and its UNC path, a subst drive, a
+// junction, a synced folder on another machine); the file is one, and its
+// file system lets one program at a time hold it. It goes with its handle,
+// when the process ends in any way.
 bool Win32Backend::claim(const Text& path) {
-    const std::wstring name = claimName(path);
-    if (claims_.contains(name)) return true;
-    // Without a handle, another user's copy holds it and keeps it from us.
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return false;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return false;
-    }
-    claims_[name] = mutex;
+    if (claims_.contains(path)) return true;
+    makeDirectory(directoryOf(path));
+    const HANDLE lock = CreateFileW(filePath(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) return false;
+    claims_[path] = lock;
     return true;
 }
 

@@ -21,8 +21,10 @@ class Win32WindowPeer;
 class Win32Backend : public Backend {
 public:
     // Without `runDirectory` the program runs where its executable lies; an
-    // in-process test gives a folder of its own instead.
-    explicit Win32Backend(std::optional<Text> runDirectory = std::nullopt);
+    // in-process test gives a folder of its own instead, and may start the
+    // background writer's worker its own way.
+    explicit Win32Backend(std::optional<Text> runDirectory = std::nullopt,
+                          BackgroundWriter::Starter startWorker = BackgroundWriter::startThread);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
@@ -47,7 +49,7 @@ public:
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
                            std::function<void(bool)> written) override;
     void finishBackgroundWrites() override;
-    // A named mutex derived from the file's full path, held until the end.
+    // A lock on the file `path` + ".lock", held until the end.
     bool claim(const Text& path) override;
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
@@ -74,8 +76,8 @@ private:
     ATOM windowClass_ = 0;
     HCURSOR beforeWait_ = nullptr;
     std::vector<Win32WindowPeer*> windows_;
-    std::map<std::wstring, HANDLE> claims_;  // by name
-    BackgroundWriter writer_{*this};
+    std::map<Text, HANDLE> claims_;  // the open locks, by the path claimed
+    BackgroundWriter writer_;
 };
 
 }  // namespace inkmoss

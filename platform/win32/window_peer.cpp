@@ -105,6 +105,10 @@ LRESULT CALLBACK Win32WindowPeer::procedure(HWND hwnd, UINT message, WPARAM wPar
 }
 
 LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbarCreatedMessage()) {
+        trayRecreated();
+        return 0;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;  // the buffered paint covers every pixel

@@ -33,6 +33,9 @@ inline constexpr UINT kWrittenMessage = WM_APP + 4;
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
 inline constexpr UINT kTrayIconId = 100;
+// The message the shell sends every top-level window when a new
+// notification area has started.
+UINT taskbarCreatedMessage();
 
 class Win32WindowPeer : public WindowPeer {
 public:
@@ -112,6 +115,8 @@ private:
     void paintBuffered(HDC dc, const RECT& area);
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
+    // Puts the icon up again in a notification area that started anew.
+    void trayRecreated();
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     void lookupSettled(UINT_PTR id);
     void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
@@ -146,6 +151,7 @@ private:
     std::map<UINT_PTR, std::function<void(bool)>> writes_;  // handed to the writer, not yet reported
     UINT_PTR nextWrite_ = 1;
     HICON trayIcon_ = nullptr;
+    std::wstring trayTip_;
     bool trayShown_ = false;
 };
 

@@ -2,6 +2,8 @@
 // machine's sleep, and the reports of the writes it handed to the worker.
 #include "platform/win32/window_peer.h"
 
+#include <new>
+
 #include "platform/win32/control_peers.h"
 
 namespace inkmoss {
@@ -13,6 +15,9 @@ LRESULT Win32WindowPeer::sessionMessage(UINT message, WPARAM wParam) {
     const bool ending = message == WM_QUERYENDSESSION || (message == WM_ENDSESSION && wParam) ||
                         (message == WM_POWERBROADCAST && wParam == PBT_APMSUSPEND);
     if (ending) window_.onSessionEnding();
+    // The process may end without another message: an icon left behind
+    // would stay in the notification area as a ghost.
+    if (message == WM_ENDSESSION && wParam) removeTrayIcon();
     return message == WM_ENDSESSION ? 0 : TRUE;
 }
 
@@ -20,12 +25,19 @@ void Win32WindowPeer::writeInBackground(BackgroundWriter& writer, const Text& pa
                                         std::function<void(bool)> written) {
     const UINT_PTR id = nextWrite_++;
     writes_[id] = std::move(written);
-    std::wstring text = writer.spare();
-    static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
     // A window that is gone by then no longer takes the message.
-    writer.write({path, std::move(text), [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
-                      PostMessageW(hwnd, kWrittenMessage, id, static_cast<LPARAM>(outcome));
-                  }});
+    const auto report = [hwnd = hwnd_, id](BackgroundWriter::Outcome outcome) {
+        PostMessageW(hwnd, kWrittenMessage, id, static_cast<LPARAM>(outcome));
+    };
+    try {
+        std::wstring text = writer.spare();
+        static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
+        writer.write({path, std::move(text), report});
+    } catch (const std::bad_alloc&) {
+        // No memory for a copy of a long note: a draft that was not written,
+        // reported as any other.
+        report(BackgroundWriter::Outcome::Failed);
+    }
 }
 
 void Win32WindowPeer::writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome) {

@@ -200,6 +200,49 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
     EXPECT_FALSE(program->about().loaded());
 }
 
+// The icon's menu belongs to a window in the background: the user clicked
+// the notification area. Unless that window comes forward, a click
+// elsewhere leaves the menu open.
+TEST_F(MainWindowWin32, TheIconsMenuBringsItsWindowForwardAndLetsItsEndTakeEffect) {
+    openMain();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                       nullptr, nullptr);
+    SetForegroundWindow(other);
+    pump();
+    ASSERT_EQ(GetForegroundWindow(), other);
+    HWND foreground = nullptr;
+    WhenShown menu(L"#32768", [&](HWND) {
+        foreground = GetForegroundWindow();
+        EndMenu();
+    });
+    SendMessageW(window(), kTrayMessage, kTrayIconId, WM_RBUTTONUP);
+    ASSERT_TRUE(menu.seen());
+    EXPECT_EQ(foreground, window());
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, window(), WM_NULL, WM_NULL, PM_REMOVE)) << "the message that follows the menu";
+    DestroyWindow(other);
+}
+
+TEST_F(MainWindowWin32, TheIconComesBackWithANewNotificationAreaAndGoesWithTheSession) {
+    openMain();
+    ASSERT_TRUE(trayHasIcon(window()));
+    // Explorer ended, and its icons with it.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window();
+    data.uID = kTrayIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(trayHasIcon(window()));
+    SendMessageW(window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(trayHasIcon(window())) << "the new Explorer shows it again";
+
+    SendMessageW(window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageW(window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(trayHasIcon(window())) << "a log-off that was called off";
+    SendMessageW(window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(trayHasIcon(window())) << "no ghost of it after the session";
+}
+
 // The menu's items, chosen with the keyboard as a user would.
 class TrayMenuWin32 : public MainWindowWin32 {
 protected:

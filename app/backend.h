@@ -122,9 +122,10 @@ public:
     // another program spells the path.
     virtual bool claim(const Text& path) = 0;
 
-    // Posts the quit message: the message loop ends.
+    // Posts the quit message: the message loop ends, and the program with
+    // it, exit code 0.
     virtual void quit() = 0;
-    // Tears the program down at once; never returns.
+    // Tears the program down at once after a fatal error; never returns.
     [[noreturn]] virtual void endProgram(int exitCode) = 0;
 };
 

@@ -42,7 +42,9 @@ public:
     // Esc, or the platform's close request.
     void closeRequested(Window& window);
 
-    [[noreturn]] void end();
+    // The normal end: every window goes now, without an event of its own,
+    // and the message loop ends; the caller returns to it at once.
+    void end();
     [[noreturn]] void fatal(std::string_view message);
 
     Text runDirectory() const;

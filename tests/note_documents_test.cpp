@@ -405,14 +405,17 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
 
     backend->menuChoice = 1;
     backend->answers = {kAnswerYes};
-    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    main().onTray(3);
+    EXPECT_TRUE(backend->quitPosted);
+    EXPECT_FALSE(main().loaded());
 }
 
 TEST_F(NoteTest, ExitAfterASaveAsksNothing) {
     backend->type(text(), "saved");
     saveRjb(path("saved"));
     backend->menuChoice = 1;
-    EXPECT_THROW(main().onTray(3), ProgramEnded);
+    main().onTray(3);
+    EXPECT_TRUE(backend->quitPosted);
     EXPECT_TRUE(backend->boxes.empty());
 }
 

@@ -28,6 +28,7 @@ public:
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return handle_; }
     bool close() {
+        if (!valid()) return false;
         const bool closed = CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
@@ -56,6 +57,61 @@ private:
     FileHandle file_;
 };
 
+// How many names the file has.
+DWORD linksOf(const std::wstring& path) {
+    FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return 1;
+    return information.nNumberOfLinks;
+}
+
+// Copies every byte of `from` over the bytes of `to`, the same file as
+// before, and flushes it.
+bool copyInto(HANDLE from, HANDLE to) {
+    if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) != 0 || SetFilePointer(to, 0, nullptr, FILE_BEGIN) != 0) return false;
+    std::string chunk(1 << 20, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
+        if (got == 0) break;
+        DWORD written = 0;
+        if (!WriteFile(to, chunk.data(), got, &written, nullptr) || written != got) return false;
+    }
+    return SetEndOfFile(to) && FlushFileBuffers(to);
+}
+
+// A rename would leave the file's other names on the old bytes. The new
+// bytes are written into the file itself instead, while a copy of the old
+// ones waits beside it: a write that fails puts them back, and if even that
+// fails the copy stays, so the old file is never lost.
+bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
+    const std::wstring keep = to + L".inkmoss-old";
+    if (!CopyFileW(to.c_str(), keep.c_str(), FALSE)) return false;
+    FileHandle old(CreateFileW(keep.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+    FileHandle fresh(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle target(CreateFileW(to.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!old.valid() || !FlushFileBuffers(old.get()) || !fresh.valid() || !target.valid()) {
+        old.close();
+        DeleteFileW(keep.c_str());
+        return false;
+    }
+    if (copyInto(fresh.get(), target.get())) {
+        old.close();
+        fresh.close();
+        DeleteFileW(keep.c_str());
+        DeleteFileW(from.c_str());
+        return true;
+    }
+    const bool restored = copyInto(old.get(), target.get());
+    old.close();
+    if (restored) DeleteFileW(keep.c_str());
+    return false;
+}
+
 }  // namespace
 
 Win32Backend::Win32Backend(std::optional<Text> runDirectory, BackgroundWriter::Starter startWorker)
@@ -67,6 +123,9 @@ Win32Backend::~Win32Backend() {
     // The worker writes through this backend's file calls.
     writer_.finish();
     for (const auto& [path, lock] : claims_) CloseHandle(lock);
+    // After the windows and their web views, which the composition above
+    // took down before this backend.
+    if (componentsStarted_) OleUninitialize();
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
@@ -101,7 +160,7 @@ void Win32Backend::prepareProcess() {
     // With the backslash a drive root ("C:") means its root, not the drive's
     // current folder.
     SetCurrentDirectoryW(wide(runDirectory() + "\\").c_str());
-    OleInitialize(nullptr);
+    if (!componentsStarted_) componentsStarted_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
 FileRead Win32Backend::readFile(const Text& path) {
@@ -143,10 +202,23 @@ std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
 
 bool Win32Backend::moveOver(const Text& from, const Text& to) {
     // Windows refuses to rename over a read-only file; Wine does not.
+    const std::wstring source = filePath(from);
     const std::wstring target = filePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    return MoveFileExW(filePath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A file of several names stays one: its new bytes go into it.
+        if (linksOf(target) > 1) return overwriteInPlace(source, target);
+        // The file keeps what makes it itself: attributes, permissions,
+        // creation time, short name, streams. Where the system cannot (a
+        // file system without them), the plain rename below still serves.
+        if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            return true;
+        // A failure that already moved the old file away leaves nothing to
+        // rename over; the old bytes are still under their own name.
+        if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    }
+    return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
@@ -204,6 +276,7 @@ bool Win32Backend::claim(const Text& path) {
 
 void Win32Backend::quit() { PostQuitMessage(0); }
 
+// The fatal path only: the program may be in any state.
 void Win32Backend::endProgram(int exitCode) {
     // Icons of a process that is gone would stay in the notification area
     // until the mouse passes over them.

@@ -75,6 +75,7 @@ private:
     Gdi gdi_;
     ATOM windowClass_ = 0;
     HCURSOR beforeWait_ = nullptr;
+    bool componentsStarted_ = false;
     std::vector<Win32WindowPeer*> windows_;
     std::map<Text, HANDLE> claims_;  // the open locks, by the path claimed
     BackgroundWriter writer_;

@@ -13,6 +13,7 @@
 #include "app/files.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -118,7 +119,8 @@ TEST_F(DraftsWin32, TheEndWaitsForTheWriteUnderWay) {
     type(main().编辑框1, L"!");
     const Text shown = main().编辑框1.text();
     SendMessageW(child(main().超级按钮_关闭1), BM_CLICK, 0, 0);
-    EXPECT_THROW(program->end(), ProgramEnded);
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0);
     EXPECT_EQ(draft(), shown);
 }
 
@@ -147,7 +149,8 @@ TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) 
     EXPECT_EQ(draft(), std::nullopt);
     // The worker lives on: the next draft is tried again, and the end waits for it.
     type(main().编辑框1, L" two");
-    EXPECT_THROW(program->end(), ProgramEnded);
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0);
 }
 
 TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
@@ -162,16 +165,16 @@ TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
     EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
     SendMessageW(window(), WM_QUERYENDSESSION, 0, 0);
     EXPECT_EQ(draft(), std::nullopt);
-    EXPECT_THROW(program->end(), ProgramEnded) << "nothing to wait for";
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0) << "nothing to wait for";
 }
 
 // The test's folder through the drive Wine maps to the root of the Unix file
 // system: the same folder behind a symbolic link (the prefix's drive C), as
 // a junction or a mapped drive gives one a second spelling on Windows.
 Text secondSpelling(const Text& folder) {
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto unixName =
-        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* CDECL wine_get_unix_file_name(const wchar_t*);
+    const auto unixName = SystemLibrary(L"kernel32.dll").function<decltype(wine_get_unix_file_name)>("wine_get_unix_file_name");
     if (!unixName) return {};
     char* name = unixName(wide(folder).c_str());
     if (!name) return {};

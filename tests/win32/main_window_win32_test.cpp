@@ -265,8 +265,17 @@ TEST_F(TrayMenuWin32, AboutOpensTheAboutWindow) {
 
 TEST_F(TrayMenuWin32, ExitEndsTheProgramAndTakesTheIconAlong) {
     openMain();
-    EXPECT_THROW(choose(1), ProgramEnded);
-    EXPECT_FALSE(trayHasIcon(window()));
+    const HWND mainWindow = window();
+    program->load(program->about());
+    choose(1);
+    EXPECT_FALSE(main().loaded());
+    EXPECT_FALSE(program->about().loaded()) << "every window goes";
+    EXPECT_FALSE(IsWindow(mainWindow));
+    EXPECT_FALSE(trayHasIcon(mainWindow));
+    // The loop the program runs in ends by itself, exit code 0.
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+    EXPECT_EQ(backend->messageLoop(), 0);
+    KillTimer(nullptr, watchdog);
 }
 
 TEST_F(TrayMenuWin32, ShowWindowBringsAMinimisedWindowBackCentred) {

@@ -139,7 +139,9 @@ private:
 };
 
 TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) {
+    // The window class goes with the backend, so the old one goes first.
     program.reset();
+    backend.reset();
     backend = std::make_unique<StarvedBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
     program = std::make_unique<Inkmoss>(*backend);
@@ -155,6 +157,7 @@ TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) 
 
 TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
     program.reset();
+    backend.reset();
     backend = std::make_unique<OfflineBackend>(dir, [](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });

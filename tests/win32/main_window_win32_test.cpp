@@ -267,7 +267,14 @@ TEST_F(TrayMenuWin32, ExitEndsTheProgramAndTakesTheIconAlong) {
     openMain();
     const HWND mainWindow = window();
     program->load(program->about());
-    choose(1);
+    WhenShown menu(L"#32768", [](HWND popup) {
+        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    // Without pumping afterwards: the quit message is the loop's to find.
+    SendMessageW(mainWindow, kTrayMessage, kTrayIconId, WM_RBUTTONUP);
+    ASSERT_TRUE(menu.seen());
     EXPECT_FALSE(main().loaded());
     EXPECT_FALSE(program->about().loaded()) << "every window goes";
     EXPECT_FALSE(IsWindow(mainWindow));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/control.h"
+#include "app/crypto.h"
 #include "app/types.h"
 
 namespace inkmoss {
@@ -62,6 +64,9 @@ public:
     virtual std::unique_ptr<WindowPeer> createWindow(Window& window) = 0;
     virtual Size screenSize() const = 0;
     virtual Point cursorPosition() const = 0;
+    // How long ago the user last pressed a key or moved the mouse, in any
+    // program of the session.
+    virtual std::int64_t idleMs() const = 0;
     // What the system's default GUI font is made of.
     virtual Font defaultGuiFont() const = 0;
 
@@ -112,8 +117,12 @@ public:
     // replaces it. `written` gets whether the copy reached the disk, through
     // the message loop, unless the `owner` window has gone; a copy replaced
     // while it waited reports nothing.
+    // `seal`, when given, runs on the worker too and turns the bytes into
+    // what is written; when it gives nothing, nothing is written and the
+    // write reports a failure. The plain bytes never reach a file.
+    using Seal = std::function<std::optional<std::string>(std::string_view bytes)>;
     virtual void writeInBackground(const Text& path, const Control& edit, Window& owner,
-                                   std::function<void(bool)> written) = 0;
+                                   std::function<void(bool)> written, Seal seal = {}) = 0;
     // Returns once no background write runs or waits. The program's end
     // waits the same way.
     virtual void finishBackgroundWrites() = 0;
@@ -121,6 +130,14 @@ public:
     // the machine: the first to claim it holds it until it ends, however
     // another program spells the path.
     virtual bool claim(const Text& path) = 0;
+
+    // The cryptographic primitives. Thread-safe, as are the file calls a
+    // worker makes through `replaceFile`: a worker may use both.
+    virtual Crypto& crypto() = 0;
+    // Runs `work` on a worker thread, then `done` on the user-interface
+    // thread, through the message loop, unless the `owner` window has gone
+    // by then. `work` may use only the thread-safe services.
+    virtual void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) = 0;
 
     // Posts the quit message: the message loop ends, and the program with
     // it, exit code 0.

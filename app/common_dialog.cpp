@@ -26,7 +26,8 @@ int showFileDialog(Control& dialog, DialogProperties& properties, bool save) {
     if (!request.filter.empty()) request.filterIndex = std::max(properties.initialFilter, 0) + 1;
     const auto chosen = dialog.owner().fileDialog(request);
     if (!chosen) return 0;
-    properties.fileName = *chosen;
+    properties.fileName = chosen->fileName;
+    if (chosen->filterIndex > 0) properties.initialFilter = chosen->filterIndex - 1;
     return 1;
 }
 

@@ -39,6 +39,12 @@ struct FontDialogRequest {
     Font font;
     Colour colour = 0;
 };
+// A confirmed file choice: the name, and the filter shown when it was made
+// (1-based, 0 for none), which says what kind of file the user meant.
+struct FileChoice {
+    Text fileName;
+    int filterIndex = 0;
+};
 struct FontChoice {
     Font font;
     Colour colour = 0;

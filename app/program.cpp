@@ -24,6 +24,8 @@ bool Program::load(Window& window) {
         WindowPeer& peer = *window.peer();
         if (peer.isMinimised())
             peer.restore();
+        else if (!peer.isVisible())
+            peer.show();
         else
             peer.activate();
         return true;

@@ -31,7 +31,8 @@ public:
     // Prepares the process and loads the start-up window.
     void start(Window& first);
 
-    // Creates and shows the window, or brings a loaded one forward. Returns
+    // Creates and shows the window, or shows a loaded one that was hidden and
+    // brings it forward. Returns
     // whether it is loaded afterwards.
     bool load(Window& window);
     // Marks the window; the message loop destroys it a moment later, so the

@@ -185,7 +185,7 @@ int Window::ask(std::string_view text, std::string_view caption, unsigned style)
     return peer_->messageBox(text, caption, style);
 }
 
-std::optional<Text> Window::fileDialog(const FileDialogRequest& request) {
+std::optional<FileChoice> Window::fileDialog(const FileDialogRequest& request) {
     touch();
     program_.showWritten();
     Modal modal(modalDepth_);
@@ -197,6 +197,18 @@ std::optional<FontChoice> Window::fontDialog(const FontDialogRequest& request) {
     program_.showWritten();
     Modal modal(modalDepth_);
     return peer_->showFontDialog(request);
+}
+
+std::optional<Text> Window::askPassword(std::string_view prompt, std::string_view caption) {
+    touch();
+    program_.showWritten();
+    Modal modal(modalDepth_);
+    return peer_->askPassword(prompt, caption);
+}
+
+void Window::showWaiting(bool on) {
+    touch();
+    peer_->showWaitCursor(on);
 }
 
 void Window::useNotice(Control& button, Control& timer) {

@@ -43,10 +43,9 @@ public:
     virtual void postDestroy() = 0;
     // Makes every window of the program's class cast a drop shadow.
     virtual void installClassStyle() = 0;
-    // Enter, system-wide, raising the receiver's feedback event, until it is
-    // released or the window goes.
-    virtual bool registerEnterHotKey(int id, Control& receiver) = 0;
-    virtual void releaseHotKey(int id) = 0;
+    // The wait cursor over the window until switched off, while work the
+    // window waits for runs on a worker and the messages go on.
+    virtual void showWaitCursor(bool on) = 0;
     // The control that has the keyboard focus while the window is active,
     // and gets it back when the window becomes active again; null for none.
     virtual void focus(Control& control) = 0;
@@ -60,9 +59,12 @@ public:
     virtual int popUpMenu(std::span<const std::string_view> items, Point at) = 0;
     // The system's dialogs, owned by the window: it takes no input until they
     // close. Each returns the confirmed choice, nothing when cancelled.
-    virtual std::optional<Text> showFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) = 0;
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+    // A small box that asks for a password, its characters hidden; nothing
+    // when cancelled.
+    virtual std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) = 0;
 };
 
 struct WindowDesign {
@@ -124,9 +126,12 @@ public:
     // it. While one is open the window is busy: it cannot be closed and its
     // tray offers no menu, so no second question stacks on the first.
     int ask(std::string_view text, std::string_view caption, unsigned style);
-    std::optional<Text> fileDialog(const FileDialogRequest& request);
+    std::optional<FileChoice> fileDialog(const FileDialogRequest& request);
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request);
+    std::optional<Text> askPassword(std::string_view prompt, std::string_view caption);
     bool busy() const { return modalDepth_ > 0; }
+    // The wait cursor while the window waits for a worker.
+    void showWaiting(bool on);
 
     std::span<Control* const> controls() const { return controls_; }
     WindowPeer* peer() const { return peer_.get(); }
@@ -145,6 +150,12 @@ public:
     // Ctrl and a letter key ('A' to 'Z') while the window is active; whether
     // the window took it.
     virtual bool onShortcut(char /*letter*/) { return false; }
+    // Enter while the window is active, unless an input method takes it for
+    // what it composes; whether the window took it.
+    virtual bool onEnter() { return false; }
+    // The user went away: the session was locked, or the machine is about
+    // to sleep (after onSessionEnding).
+    virtual void onAway() {}
 
 protected:
     template <class W>

@@ -4,6 +4,7 @@
 #include "editor/main_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -12,7 +13,8 @@ namespace inkmoss {
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
 public:
-    explicit Inkmoss(Backend& backend);
+    // `iterations`: the key derivation's count for a new key block.
+    explicit Inkmoss(Backend& backend, unsigned iterations = Vault::kIterations);
 
     LockWindow& lock() { return lock_; }
     MainWindow& main() { return main_; }
@@ -22,7 +24,10 @@ public:
     // Prepares the process and loads the lock window.
     void start();
 
+    Vault& vault() { return vault_; }
+
 private:
+    Vault vault_;
     LockWindow lock_;
     MainWindow main_;
     SkinWindow skin_;

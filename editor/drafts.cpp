@@ -2,13 +2,15 @@
 
 #include "app/backend.h"
 #include "app/control.h"
+#include "app/files.h"
 #include "app/program.h"
 #include "app/ui_texts.h"
 #include "app/window.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
-Drafts::Drafts(Window& window, Control& note) : window_(window), note_(note) {}
+Drafts::Drafts(Window& window, Control& note, Vault& vault) : window_(window), note_(note), vault_(vault) {}
 
 Backend& Drafts::backend() const { return window_.program().backend(); }
 
@@ -18,15 +20,47 @@ std::optional<Text> Drafts::claim() {
     // A second copy of the program leaves the first one's draft alone.
     if (!backend().claim(path(ui::draft_file))) return std::nullopt;
     const FileRead read = backend().readFile(path(ui::draft_file));
-    // What the program cannot read it must not replace: it may be the only
-    // copy of someone's evening.
+    if (read.state == FileRead::State::Missing) return claimPlain();
+    // What the program cannot read or open it must not replace: it may be
+    // the only copy of someone's evening.
     if (read.state == FileRead::State::Unreadable) return std::nullopt;
+    std::optional<Text> text = open(read.bytes);
+    if (!text) return std::nullopt;
     owned_ = true;
-    if (!read.ok()) return std::nullopt;
     onDisk_ = true;
+    if (text->empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<Text> Drafts::open(std::string_view bytes) {
+    Vault::Opened opened = vault_.open(bytes);
+    if (opened.outcome == Vault::Opened::Outcome::OtherPassword) {
+        std::optional<Text> password = window_.askPassword(ui::note_password, ui::info_caption);
+        if (!password) return std::nullopt;
+        window_.program().showWaitCursor();
+        opened = vault_.open(bytes, *password);
+        vault_.crypto().wipe(*password);
+    }
+    if (opened.outcome != Vault::Opened::Outcome::Text) {
+        window_.showNotice(ui::wrong_or_damaged);
+        return std::nullopt;
+    }
     // The text area's own bytes, as the last run wrote them: nothing to decode.
-    if (read.bytes.empty()) return std::nullopt;
-    return read.bytes;
+    return std::move(opened.text);
+}
+
+std::optional<Text> Drafts::claimPlain() {
+    const FileRead plain = backend().readFile(path(ui::plain_draft_file));
+    owned_ = true;
+    if (!plain.ok() || plain.bytes.empty()) return std::nullopt;
+    // Encrypted before it is offered; the plain copy goes once the sealed
+    // one is on disk, and stays while it is the only one.
+    const std::optional<std::string> sealed = vault_.seal(plain.bytes);
+    if (sealed && replaceFile(backend(), path(ui::draft_file), *sealed)) {
+        onDisk_ = true;
+        backend().removeFile(path(ui::plain_draft_file));
+    }
+    return plain.bytes;
 }
 
 void Drafts::keep() {
@@ -37,9 +71,12 @@ void Drafts::keep() {
     }
     backend().makeDirectory(path(ui::settings_folder));
     onDisk_ = true;
-    backend().writeInBackground(path(ui::draft_file), note_, window_, [this](bool written) {
-        if (!written) report();
-    });
+    backend().writeInBackground(
+        path(ui::draft_file), note_, window_,
+        [this](bool written) {
+            if (!written) report();
+        },
+        vault_.sealer());
 }
 
 void Drafts::keepNow() {
@@ -55,16 +92,24 @@ void Drafts::drop() {
     onDisk_ = false;
 }
 
-void Drafts::letGo() {
-    if (!owned_) return;
+bool Drafts::bringUpToDate() {
+    if (!owned_) return false;
     // An emptied note sets nothing aside: the older 草稿.old may hold words.
     if (note_.modified() && note_.text().empty()) {
         drop();
-        return;
+        return false;
     }
     keepNow();
+    return onDisk_;
+}
+
+void Drafts::setAside() {
     if (onDisk_) backend().moveOver(path(ui::draft_file), path(ui::draft_old_file));
     onDisk_ = false;
+}
+
+void Drafts::letGo() {
+    if (bringUpToDate()) setAside();
 }
 
 void Drafts::report() {

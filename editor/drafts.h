@@ -8,22 +8,27 @@ namespace inkmoss {
 
 class Backend;
 class Control;
+class Vault;
 class Window;
 
 // The note kept as a draft beside the settings while it is changed, so that
 // a crash, a kill or the end of the session costs no writing, and offered
-// back after the next unlock. Of the programs started from one folder, only
-// the one that claimed the draft writes, moves or removes it.
+// back after the next unlock. The draft is always encrypted with the key of
+// the unlock; nothing of it is ever plain on disk. Of the programs started
+// from one folder, only the one that claimed the draft writes, moves or
+// removes it.
 //
 // What it remembers is not a control's: whether this run owns the draft,
 // whether a draft of this run may be on disk, and whether its failure has
 // been reported, which happens once per run.
 class Drafts {
 public:
-    Drafts(Window& window, Control& note);
+    Drafts(Window& window, Control& note, Vault& vault);
 
     // Claims the draft for this run. The text of a draft that an earlier run
-    // left behind, when there is one to offer.
+    // left behind, when there is one to offer. A draft written under another
+    // password asks for that password; one that does not open is left as it
+    // is, and this run writes none over it.
     std::optional<Text> claim();
     // Writes the changed note as the draft, in the background.
     void keep();
@@ -31,18 +36,28 @@ public:
     void keepNow();
     // The note was saved: its draft goes.
     void drop();
-    // The user let the note go on purpose: its draft, brought up to date,
-    // becomes 草稿.old, replacing an older one, so a mistaken answer can
-    // still be undone by hand.
+    // The user lets the note's text go on purpose. The draft is brought up
+    // to date first; once the text is gone from the text area, `setAside`
+    // makes it 草稿.old, replacing an older one, so a mistaken answer can
+    // still be undone by hand. Whether there is a draft to set aside.
+    bool bringUpToDate();
+    void setAside();
+    // Both at once, for a note that is let go without a replacement.
     void letGo();
 
 private:
     Backend& backend() const;
     Text path(std::string_view tail) const;
+    // The text of an encrypted draft, asking for its password if need be.
+    std::optional<Text> open(std::string_view bytes);
+    // A draft an earlier version left in plain text: offered, and stored
+    // encrypted in its stead.
+    std::optional<Text> claimPlain();
     void report();
 
     Window& window_;
     Control& note_;
+    Vault& vault_;
     bool owned_ = false;
     bool onDisk_ = false;
     bool reported_ = false;

@@ -24,6 +24,8 @@ const WindowDesign kDesign{"MainWindow", ui::title_main, {750, 457}};
 // this often while changes go on.
 constexpr int kDraftQuietMs = 2000;
 constexpr int kDraftLongestMs = 30000;
+// How often the window looks whether the user has gone away.
+constexpr int kAwayCheckMs = 15000;
 
 constexpr Look kTool(int height) {
     return colourButton({ui::face_yahei, height, 400}, {kDarkGrey, kDeepBlue}, {kBlack, kWindowBack}, {kDarkGrey, kDeepBlue});
@@ -45,7 +47,7 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 23> rows{{
+    static const std::array<Row<MainWindow>, 24> rows{{
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
         {&M::透明标签2, {"透明标签2", K::TransparentLabel, {680, 439, 72, 14}, ui::main_about, true, kBottomText}, &M::openAbout},
@@ -53,6 +55,7 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &M::hideNotice},
         {&M::时钟2, {"时钟2", K::Timer, {}, "", false, {}}, &M::keepDraft},
         {&M::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &M::keepDraft},
+        {&M::时钟4, {"时钟4", K::Timer, {}, "", false, {}}, &M::checkAway},
         {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice}, &M::hideNotice},
         {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}, &M::openSkins},
         {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
@@ -83,8 +86,8 @@ std::span<const MainWindow::MenuItem> MainWindow::托盘() {
     return items;
 }
 
-MainWindow::MainWindow(Program& program, Siblings siblings)
-    : Window(program, kDesign), siblings_(siblings), drafts_(*this, 编辑框1) {
+MainWindow::MainWindow(Program& program, Siblings siblings, Vault& vault)
+    : Window(program, kDesign), siblings_(siblings), vault_(vault), drafts_(*this, 编辑框1, vault) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟1);
 }
@@ -95,6 +98,7 @@ void MainWindow::onCreated() {
     lock.setVisible(false);
     setTrayIcon(kTrayTip);
     setFocus(编辑框1);
+    时钟4.setPeriod(kAwayCheckMs);
     offerDraft();
 }
 
@@ -132,10 +136,36 @@ void MainWindow::keepDraft() {
 // by then.
 void MainWindow::onSessionEnding() { drafts_.keepNow(); }
 
+void MainWindow::onAway() { lockAway(); }
+
+void MainWindow::checkAway() {
+    if (program().backend().idleMs() >= deployment::kRelockMinutes * 60000LL) lockAway();
+}
+
+// Everything stays as it is behind the lock: text, caret, selection, undo,
+// font, colours, radio. Only the key goes, after the draft it sealed.
+void MainWindow::lockAway() {
+    if (!vault_.unlocked()) return;
+    const bool shown = visible() && !peer()->isMinimised();
+    keepDraft();
+    drafts_.keepNow();
+    vault_.lock();
+    setVisible(false);
+    for (Window* other : {&siblings_.skins, &siblings_.about})
+        if (other->loaded() && !other->marked()) program().destroy(*other);
+    // Away from a window on the screen, the lock window takes its place at
+    // once; from the notification area it waits until it is asked for.
+    if (shown) showLock();
+}
+
+void MainWindow::showLock() { program().load(siblings_.lock); }
+
 void MainWindow::onFacePressed() { startDrag(); }
 
 void MainWindow::onTray(int kind) {
-    if (kind == 2) {
+    if (kind == 2 && !vault_.unlocked()) {
+        showLock();
+    } else if (kind == 2) {
         setPosition(0);
         setVisible(true);
     } else if (kind == 3 && !busy()) {
@@ -181,11 +211,18 @@ void MainWindow::openSkins() {
 
 void MainWindow::openPromotion() { program().backend().openAddress(Text(deployment::kPromotionAddress)); }
 
+// While locked nobody may answer for the note: its draft is on disk, and
+// the next unlock offers it.
 void MainWindow::exitProgram() {
-    if (mayClose()) program().end();
+    if (!vault_.unlocked() || mayClose()) program().end();
 }
 
-void MainWindow::showCentred() { setPosition(1); }
+void MainWindow::showCentred() {
+    if (vault_.unlocked())
+        setPosition(1);
+    else
+        showLock();
+}
 
 void MainWindow::saveRjb() { saveAs(".RJB", ui::saved_rjb); }
 
@@ -195,9 +232,16 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = 1;
     dialog.filter = ui::note_filter;
+    dialog.initialFilter = 0;
     if (showCommonDialog(通用对话框1) != 1) {
         showNotice(ui::save_cancelled);
         return;
+    }
+    // The third type, or a name that says so, asks for the note encrypted.
+    const bool sealed = dialog.initialFilter == kSealedFilter || hasExtension(dialog.fileName, kSealedExtension);
+    if (sealed) {
+        extension = kSealedExtension;
+        savedNotice = ui::saved_rje;
     }
     const Text target = withExtension(dialog.fileName, extension);
     // The dialog asked about the name as typed; a longer name is ours to ask about.
@@ -206,7 +250,9 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         showNotice(ui::save_cancelled);
         return;
     }
-    if (!storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()))) {
+    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_)
+                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()));
+    if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
@@ -219,7 +265,8 @@ void MainWindow::openNote() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = 0;
     dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
-    dialog.filter = ui::note_filter;
+    dialog.filter = ui::open_filter;
+    dialog.initialFilter = 0;
     if (showCommonDialog(通用对话框1) != 1) {
         showNotice(ui::load_cancelled);
         return;
@@ -232,20 +279,46 @@ void MainWindow::openNote() {
         showNotice(ui::load_failed);
         return;
     }
+    std::optional<Text> text = note->sealed ? noteOf(*note) : note->text;
+    if (!text) return;
     // Undoable, as a clear is: the text it replaces may be an evening's work.
-    if (编辑框1.modified()) drafts_.letGo();
-    编辑框1.setTextUndoably(note->text);
+    // The draft is set aside only once the new text is in, so the words are
+    // in the draft or in the text area whenever the program might die.
+    const bool aside = 编辑框1.modified() && drafts_.bringUpToDate();
+    编辑框1.setTextUndoably(*text);
     编辑框1.clearModified();
     标签1.setText(encodingName(note->encoding));
+    if (aside) drafts_.setAside();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
 }
 
+std::optional<Text> MainWindow::noteOf(const NoteText& note) {
+    Vault::Opened opened = vault_.open(note.text);
+    if (opened.outcome == Vault::Opened::Outcome::OtherPassword) {
+        std::optional<Text> password = askPassword(ui::note_password, ui::info_caption);
+        if (!password) {
+            showNotice(ui::load_cancelled);
+            return std::nullopt;
+        }
+        program().showWaitCursor();
+        opened = vault_.open(note.text, *password);
+        vault_.crypto().wipe(*password);
+    }
+    // The text area keeps its text, and the file is left as it is.
+    if (opened.outcome != Vault::Opened::Outcome::Text) {
+        showNotice(ui::wrong_or_damaged);
+        return std::nullopt;
+    }
+    return std::move(opened.text);
+}
+
 void MainWindow::clearNote() {
-    if (编辑框1.modified()) drafts_.letGo();
+    const bool aside = 编辑框1.modified() && drafts_.bringUpToDate();
     // Undoable, so a slip of the mouse costs nothing.
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
     标签1.setText(encodingName(NoteEncoding::Gb18030));
+    if (aside) drafts_.setAside();
     showNotice(ui::cleared);
 }
 

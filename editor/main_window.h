@@ -4,6 +4,8 @@
 #include "app/control.h"
 #include "app/window.h"
 #include "editor/drafts.h"
+#include "editor/note_documents.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -17,7 +19,7 @@ public:
         Window& skins;
         Window& about;
     };
-    MainWindow(Program& program, Siblings siblings);
+    MainWindow(Program& program, Siblings siblings, Vault& vault);
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
@@ -28,6 +30,7 @@ public:
     Control 时钟1;
     Control 时钟2;
     Control 时钟3;
+    Control 时钟4;
     Control 超级按钮_关闭9;
     Control 超级按钮_关闭7;
     Control 超级按钮_关闭4;
@@ -51,6 +54,7 @@ public:
     bool mayClose() override;
     bool onShortcut(char letter) override;
     void onSessionEnding() override;
+    void onAway() override;
 
     struct MenuItem {
         std::string_view text;
@@ -67,6 +71,10 @@ private:
     void openPromotion();
     void exitProgram();
     void showCentred();
+    // The note behind the lock window until the password brings it back.
+    void lockAway();
+    void checkAway();
+    void showLock();
     void offerDraft();
     void noteChanged();
     void keepDraft();
@@ -75,11 +83,15 @@ private:
     void saveRjb();
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
+    // The note's text from an opened document, asking for the password of
+    // an encrypted one written under another; nothing when it is refused.
+    std::optional<Text> noteOf(const NoteText& note);
     void chooseFont();
     void openSkins();
     void switchMusic();
 
     Siblings siblings_;
+    Vault& vault_;
     Drafts drafts_;
 };
 

@@ -8,12 +8,11 @@
 #include "app/files.h"
 #include "app/gb18030.h"
 #include "app/unicode.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
-Text withExtension(std::string_view name, std::string_view extension) {
-    Text target(name);
-    if (name.empty()) return target;
+bool hasExtension(std::string_view name, std::string_view extension) {
     const std::size_t tailAt = name.size() - std::min<std::size_t>(name.size(), 4);
     Text tail(name.substr(tailAt));
     // The walk starts at the name's beginning: the last four bytes may begin
@@ -22,7 +21,12 @@ Text withExtension(std::string_view name, std::string_view extension) {
         const auto byte = static_cast<unsigned char>(name[i]);
         if (i >= tailAt && byte >= 'a' && byte <= 'z') tail[i - tailAt] = static_cast<char>(byte - 'a' + 'A');
     }
-    if (tail != extension) target += extension;
+    return tail == extension;
+}
+
+Text withExtension(std::string_view name, std::string_view extension) {
+    Text target(name);
+    if (!name.empty() && !hasExtension(name, extension)) target += extension;
     return target;
 }
 
@@ -37,7 +41,7 @@ constexpr std::array<std::string_view, 5> kEncodingNames{"GB18030", "UTF-8", "UT
 // Decoded text ends at its first zero character, as the text area would end it.
 NoteText fromUnits(std::u16string_view units, NoteEncoding encoding) {
     const std::size_t zero = units.find(u'\0');
-    return {gb18030::encode(units.substr(0, zero)), zero != units.npos, encoding};
+    return {.text = gb18030::encode(units.substr(0, zero)), .cut = zero != units.npos, .encoding = encoding};
 }
 
 // Plain ASCII reads the same either way and stays GB18030. Real GBK text
@@ -60,6 +64,7 @@ NoteEncoding encodingNamed(std::string_view name) {
 }
 
 NoteText noteText(std::string_view bytes) {
+    if (Vault::isSealed(bytes)) return {.text = Text(bytes), .sealed = true};
     // The zero bytes of UTF-16 are part of its characters, not their end.
     if (bytes.starts_with(kUtf16LittleMark) || bytes.starts_with(kUtf16BigMark)) {
         const bool big = bytes.starts_with(kUtf16BigMark);
@@ -68,7 +73,7 @@ NoteText noteText(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark)) return fromUnits(unicode::fromUtf8(bytes.substr(kUtf8Mark.size())), NoteEncoding::Utf8Mark);
     if (isUtf8WithoutMark(bytes)) return fromUnits(unicode::fromUtf8(bytes), NoteEncoding::Utf8);
     const std::size_t zero = bytes.find('\0');
-    return {Text(bytes.substr(0, zero)), zero != bytes.npos, NoteEncoding::Gb18030};
+    return {.text = Text(bytes.substr(0, zero)), .cut = zero != bytes.npos};
 }
 
 std::string noteBytes(std::string_view text, NoteEncoding encoding) {
@@ -95,6 +100,13 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path) {
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding) {
     return replaceFile(backend, path, noteBytes(edit.text(), encoding));
+}
+
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault) {
+    std::string plain = edit.text();
+    const std::optional<std::string> sealed = vault.seal(plain);
+    vault.crypto().wipe(plain);
+    return sealed && replaceFile(backend, path, *sealed);
 }
 
 }  // namespace inkmoss

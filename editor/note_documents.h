@@ -8,12 +8,20 @@ namespace inkmoss {
 
 class Backend;
 class Control;
+class Vault;
+
+// An encrypted note: the save dialog's third type (0-based), and the
+// extension a save appends.
+inline constexpr int kSealedFilter = 2;
+inline constexpr std::string_view kSealedExtension = ".RJE";
 
 // The name a save writes to: `name` as it is when its last four bytes, raised
 // to upper case, are `extension`, else `name` with `extension` appended. The
 // raise touches only single-byte letters: the bytes of two- and four-byte
 // characters stay as they are.
 Text withExtension(std::string_view name, std::string_view extension);
+// Whether `name` ends in `extension` by the same rule.
+bool hasExtension(std::string_view name, std::string_view extension);
 
 // How a document spells its text. A note is saved back the way it was
 // opened, byte-order mark and all, so a document shared with another editor
@@ -28,10 +36,12 @@ NoteEncoding encodingNamed(std::string_view name);
 // bytes are all well-formed UTF-8 with at least one character past ASCII,
 // as editors save UTF-8 without a mark; any other document is GB18030 (GBK)
 // bytes, taken unconverted. Either way the text ends at the first zero
-// character, as the text area would end it.
+// character, as the text area would end it. An encrypted note, known by its
+// header whatever its name, is kept whole for the vault.
 struct NoteText {
     Text text;
     bool cut = false;  // something stood after a zero character and was left out
+    bool sealed = false;  // `text` is the encrypted document
     NoteEncoding encoding = NoteEncoding::Gb18030;
 };
 NoteText noteText(std::string_view bytes);
@@ -42,5 +52,7 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding);
 std::optional<NoteText> readNote(Backend& backend, const Text& path);
 // Writes the edit box's text to `path` in `encoding`, safely (files.h).
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding);
+// The same, encrypted with the key of this unlock.
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault);
 
 }  // namespace inkmoss

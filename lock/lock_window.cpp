@@ -1,6 +1,7 @@
 #include "lock/lock_window.h"
 
 #include <array>
+#include <memory>
 
 #include "app/backend.h"
 #include "app/looks.h"
@@ -74,7 +75,8 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
     return rows;
 }
 
-LockWindow::LockWindow(Program& program, Window& next) : Window(program, kDesign), next_(next) {
+LockWindow::LockWindow(Program& program, Window& next, Vault& vault)
+    : Window(program, kDesign), next_(next), vault_(vault) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟3);
 }
@@ -99,29 +101,63 @@ void LockWindow::onCreated() {
 
 void LockWindow::onFacePressed() { startDrag(); }
 
-// Enter belongs to the lock window only while the user works in it: held
-// any longer, it would be taken from every other program and from the
-// new-version box.
-void LockWindow::onActivated(bool active) {
-    if (active)
-        peer()->registerEnterHotKey(kEnterHotKey, 标签1);
+// Enter in the box of a new password registers it, as "确定" does;
+// anywhere else it tries to unlock, through the label the form gives it.
+bool LockWindow::onEnter() {
+    if (编辑框3.visible() && focus() == &编辑框3)
+        超级按钮2.fire();
     else
-        peer()->releaseHotKey(kEnterHotKey);
+        标签1.fire();
+    return true;
+}
+
+void LockWindow::waitForKey(bool waiting) {
+    for (Control* control : {&超级按钮1, &编辑框2, &超级按钮2, &编辑框3}) control->setEnabled(!waiting);
+    showWaiting(waiting);
 }
 
 void LockWindow::unlock() {
-    const Text typed = 编辑框2.text();
-    if (typed != 编辑框3.text()) {
-        showNotice(ui::wrong_password);
+    // One attempt at a time, and none once the bar runs.
+    if (!超级按钮1.enabled() || 外形框1.visible()) return;
+    const Text stored = 编辑框3.text();
+    Text typed = 编辑框2.text();
+    if (stored.empty() || typed.empty()) {
+        showNotice(stored.empty() && typed.empty() ? ui::enter_password : ui::wrong_password);
         return;
     }
-    if (typed.empty()) {
-        showNotice(ui::enter_password);
+    waitForKey(true);
+    Crypto& crypto = program().backend().crypto();
+    auto attempt = std::make_shared<Vault::Attempt>();
+    program().backend().runInBackground(
+        [&crypto, attempt, typed, stored, iterations = vault_.iterations()]() mutable {
+            *attempt = Vault::attempt(crypto, typed, stored, iterations);
+            crypto.wipe(typed);
+        },
+        *this, [this, attempt] { unlocked(std::move(*attempt)); });
+    crypto.wipe(typed);
+}
+
+void LockWindow::unlocked(Vault::Attempt attempt) {
+    waitForKey(false);
+    if (attempt.outcome != Vault::Attempt::Outcome::Unlocked) {
+        showNotice(attempt.outcome == Vault::Attempt::Outcome::Wrong ? ui::wrong_password
+                                                                     : ui::password_unverifiable);
+        // The disabled entry lost the keyboard; the next try starts there.
+        setFocus(编辑框2);
         return;
     }
+    // A password kept in plain text gives way to its key block. Should the
+    // write fail, the unlock goes on and the next one tries again. One typed
+    // into the registration box but never registered stays unstored.
+    Backend& backend = program().backend();
+    const Text runDirectory = program().runDirectory();
+    if (attempt.plain && readSetting(backend, runDirectory, kPasswordFile) == 编辑框3.text() &&
+        writeSetting(backend, runDirectory, kPasswordFile, attempt.replacement))
+        编辑框3.setText(attempt.replacement);
+    vault_.adopt(std::move(attempt.key));
     // The name is a convenience: a failed write goes unnoticed. Cut where a
     // character begins, a long name does not come back with half of one.
-    writeSetting(program().backend(), program().runDirectory(), kNameFile, readableBeginning(编辑框1.text()));
+    writeSetting(backend, runDirectory, kNameFile, readableBeginning(编辑框1.text()));
     for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(false);
     外形框1.setVisible(true);
@@ -131,10 +167,11 @@ void LockWindow::unlock() {
 }
 
 void LockWindow::registerPassword() {
+    if (!超级按钮2.enabled()) return;
     // A password that could not unlock at the next start keeps the row, so
-    // the user can choose another: an empty one, one that would come back
-    // cut, one that never reached the disk.
-    const Text password = 编辑框3.text();
+    // the user can choose another: an empty one, one too long to type back,
+    // one whose key block never reached the disk.
+    Text password = 编辑框3.text();
     if (password.empty()) {
         showNotice(ui::enter_password);
         return;
@@ -143,12 +180,30 @@ void LockWindow::registerPassword() {
         showNotice(ui::password_too_long);
         return;
     }
-    if (!writeSetting(program().backend(), program().runDirectory(), kPasswordFile, password)) {
+    waitForKey(true);
+    Crypto& crypto = program().backend().crypto();
+    auto created = std::make_shared<std::optional<Vault::Attempt>>();
+    program().backend().runInBackground(
+        [&crypto, created, password, iterations = vault_.iterations()]() mutable {
+            *created = Vault::create(crypto, password, iterations);
+            crypto.wipe(password);
+        },
+        *this, [this, created] { registered(std::move(*created)); });
+    crypto.wipe(password);
+}
+
+void LockWindow::registered(std::optional<Vault::Attempt> created) {
+    waitForKey(false);
+    if (!created || !writeSetting(program().backend(), program().runDirectory(), kPasswordFile, created->replacement)) {
         showNotice(ui::password_not_saved);
+        setFocus(编辑框3);
         return;
     }
+    // From here on the box holds what the settings hold: the key block.
+    编辑框3.setText(created->replacement);
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
     setFocus(编辑框2);
+    ask(ui::password_warning, ui::info_caption, kBoxOk | kBoxIconExclamation);
 }
 
 void LockWindow::close() { program().end(); }

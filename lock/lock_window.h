@@ -3,6 +3,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -11,10 +12,9 @@ namespace inkmoss {
 // main window.
 class LockWindow : public Window {
 public:
-    // `next` is the window the unlock hands over to.
-    LockWindow(Program& program, Window& next);
-
-    static constexpr int kEnterHotKey = 33001;
+    // `next` is the window the unlock hands over to; `vault` gets the key
+    // the password opens.
+    LockWindow(Program& program, Window& next, Vault& vault);
 
     Control 超级链接框2;
     Control 透明标签11;
@@ -47,19 +47,25 @@ public:
 
     void onCreated() override;
     void onFacePressed() override;
-    void onActivated(bool active) override;
+    bool onEnter() override;
 
 private:
     static std::span<const Row<LockWindow>> layout();
 
     void unlock();
+    void unlocked(Vault::Attempt attempt);
     void registerPassword();
+    void registered(std::optional<Vault::Attempt> created);
+    // While the key is derived on a worker: the wait cursor, and nothing
+    // that could start a second attempt.
+    void waitForKey(bool waiting);
     void close();
     // The unlock progress and the hand-over.
     void step();
     void handOver();
 
     Window& next_;
+    Vault& vault_;
 };
 
 }  // namespace inkmoss

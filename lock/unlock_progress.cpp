@@ -34,7 +34,15 @@ void LockWindow::step() {
 }
 
 // The main window's creation takes this window away; the hand-over does not
-// wait for the bar.
-void LockWindow::handOver() { program().load(next_); }
+// wait for the bar. The typed password goes with the window.
+void LockWindow::handOver() {
+    编辑框2.setText("");
+    program().load(next_);
+    // Handed back after a relock: the main window was there all along.
+    if (loaded() && !marked()) {
+        setVisible(false);
+        program().destroy(*this);
+    }
+}
 
 }  // namespace inkmoss

@@ -23,6 +23,7 @@ packages=(
   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1
   libxfixes3 libxxf86vm1
   dpkg-dev zip python3
+  libssl-dev libgnutls30
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
 src_one_line=/etc/apt/sources.list.d/inkmoss-deb-src.list

@@ -23,8 +23,8 @@ protected:
         backend->claims = machine;
     }
     Control& note() { return main().编辑框1; }
-    std::optional<std::string> draft() const { return fileBytes(ui::draft_file); }
-    std::optional<std::string> oldDraft() const { return fileBytes(ui::draft_old_file); }
+    std::optional<std::string> draft() { return unsealed(fileBytes(ui::draft_file)); }
+    std::optional<std::string> oldDraft() { return unsealed(fileBytes(ui::draft_old_file)); }
     Text path(std::string_view tail) const { return dir.string() + "\\" + Text(tail); }
 
     // The program ends without a word, as by a kill or a power cut, and is
@@ -171,7 +171,7 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
     };
     for (const LetGoCase& c : cases) {
         rerun();
-        putFile(ui::draft_old_file, "an older one");
+        putSealed(ui::draft_old_file, "an older one");
         putFile("\\a.rjb", "document");
         backend->type(note(), "kept");
         backend->advance(2000);
@@ -192,7 +192,7 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
 }
 
 TEST_F(DraftTest, AnEmptiedNoteLetGoLeavesTheOlderDraftAside) {
-    putFile(ui::draft_old_file, "an older one");
+    putSealed(ui::draft_old_file, "an older one");
     backend->type(note(), "words");
     backend->advance(2000);
     backend->type(note(), "");
@@ -204,7 +204,7 @@ TEST_F(DraftTest, AnEmptiedNoteLetGoLeavesTheOlderDraftAside) {
 }
 
 TEST_F(DraftTest, AClearOrOpenOfUnchangedTextTouchesNoDraft) {
-    putFile(ui::draft_old_file, "an older one");
+    putSealed(ui::draft_old_file, "an older one");
     putFile("\\a.rjb", "document");
     backend->type(note(), "text");
     saveAs("x");
@@ -237,16 +237,18 @@ TEST_F(DraftTest, AnOpenOverChangedTextIsUndoneByControlZ) {
 }
 
 TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
-    putFile(ui::draft_file, kNote);
+    putSealed(ui::draft_file, kNote);
     restartOnMachine();
     backend->answers = {kAnswerYes};
     start();
     backend->advance(10000);
     backend->type(lock().编辑框2, "wrong");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(backend->boxes.empty()) << "nothing of the diary shows before the password";
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     backend->advance(4499);
     EXPECT_TRUE(backend->boxes.empty());
     backend->advance(1);
@@ -273,8 +275,8 @@ TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
 }
 
 TEST_F(DraftTest, NoSetsTheDraftAsideAndStartsEmpty) {
-    putFile(ui::draft_file, kNote);
-    putFile(ui::draft_old_file, "an older one");
+    putSealed(ui::draft_file, kNote);
+    putSealed(ui::draft_old_file, "an older one");
     rerun({kAnswerNo});
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_EQ(note().text(), "");
@@ -307,7 +309,7 @@ TEST_F(DraftTest, AKillDuringAWriteLeavesThePreviousDraft) {
 TEST_F(DraftTest, NothingToOfferAsksNothing) {
     for (const std::optional<std::string>& left : {std::optional<std::string>(), std::optional<std::string>("")}) {
         std::filesystem::remove_all(hostPath(ui::draft_file));
-        if (left) putFile(ui::draft_file, *left);
+        if (left) putSealed(ui::draft_file, *left);
         rerun();
         EXPECT_TRUE(questions().empty()) << (left ? "an empty draft" : "no draft");
         EXPECT_EQ(note().text(), "");
@@ -367,7 +369,7 @@ TEST_F(DraftTest, EveryFailingFileCallOfAWriteLeavesThePreviousDraft) {
     EXPECT_EQ(calls, 7) << "the folder, create, two writes, flush, close, move";
 
     for (int failing = 1; failing <= calls; ++failing) {
-        putFile(ui::draft_file, "previous");
+        putSealed(ui::draft_file, "previous");
         backend->type(note(), newer);
         backend->fileCalls = 0;
         backend->failFileCall = failing;
@@ -436,14 +438,14 @@ TEST_F(DraftTest, TheEndWaitsForAWriteUnderWay) {
 }
 
 TEST_F(DraftTest, ASecondCopyNeitherOffersNorOverwritesTheFirstsDraft) {
-    putFile(ui::draft_file, "left from before");
+    putSealed(ui::draft_file, "left from before");
     rerun({kAnswerYes});
     ASSERT_EQ(questions().size(), 1u);
 
     // The second copy, from the same folder, while the first runs.
     HeadlessBackend secondBackend(dir);
     secondBackend.claims = machine;
-    auto second = std::make_unique<Inkmoss>(secondBackend);
+    auto second = std::make_unique<Inkmoss>(secondBackend, kFewIterations);
     second->start();
     secondBackend.type(second->lock().编辑框2, "pw");
     secondBackend.click(second->lock().超级按钮1);

@@ -101,14 +101,16 @@ TEST_F(KeyboardTest, SpaceRegistersFromTheFocusedButtonAndTheFocusMovesOnToThePa
     backend->pressTab(lock());
     ASSERT_EQ(focusIn(lock()), "超级按钮2");
     backend->pressSpace(lock());
+    backend->runPending();
     EXPECT_FALSE(lock().编辑框3.visible());
-    EXPECT_EQ(fileBytes(ui::password_file), "[ZH]\r\nMM=secret\r\n");
+    EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
     EXPECT_EQ(focusIn(lock()), "编辑框2");
 
     backend->type(lock().编辑框2, "secret");
     backend->pressTab(lock());
     ASSERT_EQ(focusIn(lock()), "超级按钮1");
     backend->pressSpace(lock());
+    backend->runPending();
     EXPECT_TRUE(lock().外形框1.visible()) << "Space on the open button unlocks";
     EXPECT_EQ(focusIn(lock()), "") << "the open button went with the focus";
     backend->pressTab(lock());

@@ -15,9 +15,16 @@
 #include "about/about_window.h"
 #include "editor/main_window.h"
 #include "lock/lock_window.h"
+#include "lock/profile.h"
+#include "vault/vault.h"
 #include "platform/headless/headless_backend.h"
 
 namespace inkmoss {
+
+// Key blocks made in the suites derive this often: enough to run the real
+// derivation, few enough for hundreds of unlocks. The program's own count
+// has a test of its own.
+inline constexpr unsigned kFewIterations = 1000;
 
 // A fresh run directory per test, and a program on the headless platform.
 class LockFixture : public ::testing::Test {
@@ -37,7 +44,7 @@ protected:
     void restart() {
         program.reset();
         backend = std::make_unique<HeadlessBackend>(dir);
-        program = std::make_unique<Inkmoss>(*backend);
+        program = std::make_unique<Inkmoss>(*backend, kFewIterations);
     }
     void start() { program->start(); }
     LockWindow& lock() { return program->lock(); }
@@ -59,13 +66,39 @@ protected:
         return bytes.str();
     }
     void storePassword(const std::string& value) const { putFile(ui::password_file, "[ZH]\r\nMM=" + value + "\r\n"); }
+    // What the settings keep for the password.
+    std::string storedPassword() const {
+        const std::optional<std::string> file = fileBytes(ui::password_file);
+        return file ? profileRead(*file, "ZH", "MM") : std::string();
+    }
     // Starts with a stored password and unlocks: the clock then stands at
     // the moment of the unlock.
     void startAndUnlock() {
-        storePassword("pw");
+        if (storedPassword().empty()) storePassword("pw");
         start();
         backend->type(lock().编辑框2, "pw");
         backend->click(lock().超级按钮1);
+        backend->runPending();
+    }
+
+    // An encrypted document of `plain` under the password "pw", which the
+    // settings then keep as a key block if they held none.
+    std::string sealedForPassword(std::string_view plain) {
+        if (!Vault::isKeyBlock(storedPassword()))
+            storePassword(Vault::create(backend->crypto(), "pw", kFewIterations)->replacement);
+        Vault vault(backend->crypto(), kFewIterations);
+        vault.adopt(Vault::attempt(backend->crypto(), "pw", storedPassword(), kFewIterations).key);
+        return *vault.seal(plain);
+    }
+    void putSealed(std::string_view tail, std::string_view plain) { putFile(tail, sealedForPassword(plain)); }
+    // What an encrypted file holds, opened with "pw"; a file that is not
+    // encrypted comes back marked, so it never passes for the text.
+    std::optional<std::string> unsealed(const std::optional<std::string>& bytes) {
+        if (!bytes) return std::nullopt;
+        if (!Vault::isSealed(*bytes)) return "(plain) " + *bytes;
+        const Vault::Opened opened = Vault(backend->crypto()).open(*bytes, "pw");
+        if (opened.outcome != Vault::Opened::Outcome::Text) return "(refused)";
+        return opened.text;
     }
 
     // The text of the notice if it is showing, nullopt otherwise.

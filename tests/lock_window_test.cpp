@@ -33,11 +33,17 @@ TEST_F(LockWindowTest, FirstRunRegistersCreatesTheFolderAndUnlocks) {
 
     backend->type(w.编辑框3, "secret");
     backend->click(w.超级按钮2);
+    backend->runPending();
     EXPECT_TRUE(allVisible(registrationRow(), false));
-    EXPECT_EQ(fileBytes(ui::password_file), "[ZH]\r\nMM=secret\r\n");
+    EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
+    EXPECT_EQ(fileBytes(ui::password_file)->find("secret"), std::string::npos);
+    EXPECT_EQ(w.编辑框3.text(), storedPassword()) << "the hidden box holds what the settings hold";
+    ASSERT_EQ(backend->boxes.size(), 1u);
+    EXPECT_EQ(backend->boxes[0].text, ui::password_warning) << "told once that it cannot be recovered";
 
     backend->type(w.编辑框2, "secret");
     backend->click(w.超级按钮1);
+    backend->runPending();
     EXPECT_FALSE(notice());
     EXPECT_TRUE(allVisible(entryControls(), false));
     EXPECT_TRUE(w.外形框1.visible() && w.外形框3.visible());
@@ -48,8 +54,9 @@ TEST_F(LockWindowTest, FirstRunRegistersCreatesTheFolderAndUnlocks) {
     restart();
     start();
     EXPECT_TRUE(allVisible(registrationRow(), false));
-    EXPECT_EQ(lock().编辑框3.text(), "secret");
+    EXPECT_EQ(lock().编辑框3.text(), storedPassword());
     EXPECT_TRUE(lock().编辑框1.enabled()) << "an empty name stays editable";
+    EXPECT_TRUE(backend->boxes.empty()) << "the warning comes with the registration only";
 }
 
 struct Attempt {
@@ -68,6 +75,7 @@ TEST_P(UnlockAttempt, AnswersWithTheRightNoticeOrUnlocks) {
     start();
     backend->type(lock().编辑框2, a.typed);
     backend->click(lock().超级按钮1);
+    backend->runPending();
     if (a.notice) {
         EXPECT_EQ(notice(), std::string(*a.notice));
         EXPECT_FALSE(unlocking());
@@ -92,6 +100,7 @@ TEST_F(LockWindowTest, UnlockingWithoutRegisteringKeepsTheRowAndStoresOnlyTheNam
     backend->type(lock().编辑框3, "pw");
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(unlocking());
     EXPECT_TRUE(allVisible(registrationRow(), true));
     EXPECT_FALSE(fileBytes(ui::password_file));
@@ -101,6 +110,7 @@ TEST_F(LockWindowTest, UnlockingWithoutRegisteringKeepsTheRowAndStoresOnlyTheNam
 TEST_F(LockWindowTest, AnEmptyRegistrationStoresNothingAndAsksAgain) {
     start();
     backend->click(lock().超级按钮2);
+    backend->runPending();
     EXPECT_EQ(notice(), std::string(ui::enter_password));
     EXPECT_TRUE(allVisible(registrationRow(), true));
     EXPECT_FALSE(std::filesystem::exists(hostPath(ui::settings_folder)));
@@ -127,6 +137,7 @@ TEST_P(RegistrationOfLength, StoresOnlyAPasswordThatReadsBackWhole) {
     start();
     backend->type(lock().编辑框3, r.password);
     backend->click(lock().超级按钮2);
+    backend->runPending();
     EXPECT_EQ(notice(), r.notice ? std::optional<std::string>(*r.notice) : std::nullopt);
     EXPECT_TRUE(allVisible(registrationRow(), r.notice.has_value()));
 
@@ -137,9 +148,10 @@ TEST_P(RegistrationOfLength, StoresOnlyAPasswordThatReadsBackWhole) {
         EXPECT_EQ(lock().编辑框3.text(), "");
         return;
     }
-    EXPECT_EQ(lock().编辑框3.text(), r.password);
+    EXPECT_TRUE(Vault::isKeyBlock(lock().编辑框3.text()));
     backend->type(lock().编辑框2, r.password);
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(unlocking());
 }
 
@@ -169,6 +181,7 @@ TEST_P(NameOfLength, IsStoredCutAtAWholeCharacterWithinTheReadableLength) {
     backend->type(lock().编辑框1, n.name);
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(unlocking());
 
     restart();
@@ -217,6 +230,7 @@ TEST_P(FailedPasswordWrite, KeepsTheRowAndSaysSo) {
     start();
     backend->type(lock().编辑框3, "secret");
     backend->click(lock().超级按钮2);
+    backend->runPending();
     EXPECT_EQ(notice(), std::string(ui::password_not_saved));
     EXPECT_TRUE(allVisible(registrationRow(), true));
     EXPECT_EQ(lock().编辑框3.text(), "secret") << "the typed password stays for another try";
@@ -243,6 +257,7 @@ TEST_F(LockWindowTest, AFailedNameWriteStaysSilentAndUnlocks) {
     backend->type(lock().编辑框1, "Lin");
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(unlocking());
     EXPECT_FALSE(notice());
 }
@@ -255,8 +270,11 @@ TEST_F(LockWindowTest, APasswordFileWithAByteOrderMarkUnlocksAndKeepsTheMark) {
     EXPECT_EQ(lock().编辑框1.text(), "Lin");
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_TRUE(unlocking());
     EXPECT_EQ(fileBytes(ui::name_file), "\xEF\xBB\xBF[IMYHM]\r\nYHM=Lin\r\n") << "no second section";
+    EXPECT_TRUE(fileBytes(ui::password_file)->starts_with("\xEF\xBB\xBF[ZH]\r\nMM=")) << "the key block took its place";
+    EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
 }
 
 TEST_F(LockWindowTest, APasswordWithBlanksAndQuotesUnlocksAfterARestart) {
@@ -266,10 +284,12 @@ TEST_F(LockWindowTest, APasswordWithBlanksAndQuotesUnlocksAfterARestart) {
         start();
         backend->type(lock().编辑框3, password);
         backend->click(lock().超级按钮2);
+        backend->runPending();
         restart();
         start();
         backend->type(lock().编辑框2, password);
         backend->click(lock().超级按钮1);
+        backend->runPending();
         EXPECT_TRUE(unlocking()) << "password [" << password << "]";
     }
 }
@@ -282,54 +302,66 @@ TEST_F(LockWindowTest, AStoredNameIsGreyedAndWrittenBackOnEveryUnlock) {
     EXPECT_FALSE(lock().编辑框1.enabled());
     backend->type(lock().编辑框2, "pw");
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_EQ(fileBytes(ui::name_file), "[imyhm]\r\nyhm=\xC0\xEE\xC0\xD7\r\n");
 }
 
-TEST_F(LockWindowTest, EnterRunsTheUnlockAttemptWhereverTheFocusIs) {
+TEST_F(LockWindowTest, EnterRegistersInTheRegistrationBoxAndUnlocksAnywhereElse) {
     start();
-    backend->type(lock().编辑框3, "typed in the registration entry");
+    ASSERT_EQ(lock().focus(), &lock().编辑框3) << "a first run starts where the new password goes";
+    backend->type(lock().编辑框3, "first");
     backend->pressEnter();
-    EXPECT_FALSE(notice()) << "the hot key waits for the message loop";
+    EXPECT_FALSE(notice()) << "the key waits for the message loop";
     backend->runPending();
-    EXPECT_EQ(notice(), std::string(ui::wrong_password));
-    EXPECT_TRUE(allVisible(registrationRow(), true)) << "Enter never registers";
+    EXPECT_FALSE(notice()) << "no wrong password for a new one";
+    EXPECT_TRUE(allVisible(registrationRow(), false));
+    EXPECT_EQ(lock().focus(), &lock().编辑框2);
 
-    backend->type(lock().编辑框2, "typed in the registration entry");
+    backend->type(lock().编辑框2, "first");
     backend->pressEnter();
     backend->runPending();
     EXPECT_TRUE(unlocking());
 }
 
-TEST_F(LockWindowTest, HoldsEnterOnlyWhileItIsTheActiveWindow) {
+TEST_F(LockWindowTest, EnterBelongsToTheLockWindowOnlyWhileItIsActive) {
     storePassword("pw");
     start();
     auto& peer = backend->peerOf(lock());
     ASSERT_TRUE(peer.active);
-    EXPECT_TRUE(backend->enterHeld());
 
     backend->activateOtherProgram();
-    EXPECT_FALSE(backend->enterHeld());
     backend->pressEnter();
     backend->runPending();
     EXPECT_FALSE(notice()) << "Enter belongs to the other program";
 
     peer.activate();
-    EXPECT_TRUE(backend->enterHeld());
     backend->pressEnter();
     backend->runPending();
     EXPECT_EQ(notice(), std::string(ui::wrong_password));
-
-    peer.minimise();
-    EXPECT_FALSE(backend->enterHeld());
-    program->load(lock());
-    EXPECT_TRUE(backend->enterHeld()) << "restored and active again";
 
     backend->type(lock().编辑框2, "pw");
     backend->pressEnter();
     backend->advance(4500);
     ASSERT_TRUE(program->main().loaded());
     EXPECT_FALSE(lock().loaded());
-    EXPECT_FALSE(backend->enterHeld()) << "the main window took over";
+}
+
+TEST_F(LockWindowTest, WhileTheKeyIsDerivedNeitherEnterNorAClickStartsASecondAttempt) {
+    storePassword("pw");
+    start();
+    backend->type(lock().编辑框2, "wrong");
+    backend->click(lock().超级按钮1);
+    EXPECT_TRUE(backend->peerOf(lock()).waiting) << "the wait cursor while the key is derived";
+    EXPECT_FALSE(lock().超级按钮1.enabled());
+    EXPECT_FALSE(lock().编辑框2.enabled());
+    backend->pressEnter();
+    backend->pressEnter();
+    backend->runPending();
+    EXPECT_EQ(backend->backgroundWork, 1);
+    EXPECT_EQ(notice(), std::string(ui::wrong_password));
+    EXPECT_FALSE(backend->peerOf(lock()).waiting);
+    EXPECT_TRUE(lock().超级按钮1.enabled());
+    EXPECT_TRUE(lock().编辑框2.enabled());
 }
 
 TEST_F(LockWindowTest, CloseButtonEscAndFace) {
@@ -340,7 +372,6 @@ TEST_F(LockWindowTest, CloseButtonEscAndFace) {
     backend->click(lock().超级按钮_关闭);
     EXPECT_FALSE(lock().loaded()) << "the close button ends the program";
     EXPECT_TRUE(backend->quitPosted);
-    EXPECT_FALSE(backend->enterHeld());
     EXPECT_TRUE(backend->boxes.empty());
 
     restart();

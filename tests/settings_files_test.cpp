@@ -18,6 +18,7 @@ TEST_F(SettingsFilesTest, AFileThatCannotBeReadIsNeverRewrittenFromNothing) {
     backend->fileCalls = 0;
     backend->failFileCall = 2;
     backend->click(lock().超级按钮1);
+    backend->runPending();
     EXPECT_EQ(fileBytes(ui::name_file), name);
     EXPECT_TRUE(lock().外形框1.visible()) << "the name is a convenience: the unlock goes on";
 }
@@ -29,6 +30,7 @@ TEST_F(SettingsFilesTest, AnUnreadableSettingsFileReadsAsEmptyButIsLeftAlone) {
     EXPECT_EQ(lock().编辑框3.text(), "");
     backend->type(lock().编辑框3, "new");
     backend->click(lock().超级按钮2);
+    backend->runPending();
     EXPECT_TRUE(std::filesystem::is_directory(hostPath(ui::password_file)));
 }
 

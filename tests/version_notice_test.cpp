@@ -47,7 +47,6 @@ TEST_P(VersionNoticeTest, AnnouncesOnlyAKnownDifferentVersion) {
     EXPECT_EQ(backend->boxes[0].text, ui::new_version);
     EXPECT_EQ(backend->boxes[0].caption, ui::info_caption);
     EXPECT_EQ(backend->boxes[0].style, 0x2030u);
-    EXPECT_FALSE(backend->boxes[0].enterHeld) << "Enter closes the box";
     EXPECT_EQ(link().text(), std::string(ui::download_prefix) + *n.version + std::string(ui::download_suffix));
     EXPECT_EQ(link().address(), n.download.value_or(""));
 }

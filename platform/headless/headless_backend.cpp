@@ -63,7 +63,7 @@ int HeadlessBackend::messageBox(std::string_view text, std::string_view caption,
 
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
     const auto shown = std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; });
-    boxes.push_back({Text(text), Text(caption), style, owner, enterHeld(), static_cast<int>(shown)});
+    boxes.push_back({Text(text), Text(caption), style, owner, static_cast<int>(shown)});
     modal();
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
@@ -79,6 +79,16 @@ void HeadlessBackend::modal() {
 void HeadlessBackend::showWaitCursor(bool on) {
     if (on && !waitCursor) ++waitCursors;
     waitCursor = on;
+}
+
+void HeadlessBackend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+    ++backgroundWork;
+    post([this, work = std::move(work), owner = std::weak_ptr<bool>(peerOf(owner).alive_), done = std::move(done)] {
+        work();
+        post([owner, done] {
+            if (auto stillThere = owner.lock(); stillThere && *stillThere) done();
+        });
+    });
 }
 
 void HeadlessBackend::quit() {
@@ -140,6 +150,7 @@ bool HeadlessBackend::timerRunning(const Control& control) const {
 }
 
 void HeadlessBackend::type(Control& edit, std::string_view text) {
+    lastInput = now_;
     if (edit.design().kind != Kind::EditBox || !edit.visible() || !edit.enabled())
         throw std::logic_error(std::string("cannot type into ") + edit.design().name);
     auto* peer = static_cast<HeadlessControlPeer*>(edit.peer());
@@ -149,6 +160,7 @@ void HeadlessBackend::type(Control& edit, std::string_view text) {
 }
 
 void HeadlessBackend::click(Control& control) {
+    lastInput = now_;
     // Nobody can reach a control inside a hidden one.
     if (!control.shown() || !control.enabled())
         throw std::logic_error(std::string("cannot click ") + control.design().name);
@@ -162,43 +174,46 @@ void HeadlessBackend::click(Control& control) {
 }
 
 void HeadlessBackend::pressFace(Window& window) {
+    lastInput = now_;
     HeadlessWindowPeer& peer = peerOf(window);
     if (window.design().moveFreely) ++peer.drags;
     window.onFacePressed();
 }
 
 void HeadlessBackend::pressEnter() {
-    // WM_HOTKEY is posted: it waits until the message loop comes round.
-    for (const HotKey& hotKey : hotKeys_) {
-        post([this, owner = hotKey.owner, receiver = hotKey.receiver] {
-            const bool stillThere = std::any_of(hotKeys_.begin(), hotKeys_.end(),
-                                                [&](const HotKey& k) { return k.owner == owner; });
-            if (stillThere) receiver->fire();
-        });
-    }
+    lastInput = now_;
+    // The key waits in the queue until the message loop comes round.
+    post([this] {
+        if (active_) active_->window.onEnter();
+    });
 }
 
 void HeadlessBackend::pressTab(Window& window, bool shift) {
+    lastInput = now_;
     peerOf(window);
     window.moveFocus(shift);
 }
 
 void HeadlessBackend::pressSpace(Window& window) {
+    lastInput = now_;
     Control* focused = peerOf(window).focusedControl;
     if (focused && focused->design().kind == Kind::ColourButton) click(*focused);
 }
 
 void HeadlessBackend::pressEscape(Window& window) {
+    lastInput = now_;
     peerOf(window);
     window.program().closeRequested(window);
 }
 
 bool HeadlessBackend::pressShortcut(Window& window, char letter) {
+    lastInput = now_;
     peerOf(window);
     return window.onShortcut(letter);
 }
 
 void HeadlessBackend::undo(Control& edit) {
+    lastInput = now_;
     auto* peer = static_cast<HeadlessControlPeer*>(edit.peer());
     if (!peer->undoText) return;
     peer->typed = *std::exchange(peer->undoText, std::nullopt);
@@ -229,7 +244,6 @@ void HeadlessBackend::forget(HeadlessWindowPeer* peer) {
     // A window going away tells the core nothing more.
     if (active_ == peer) active_ = nullptr;
     std::erase(windows_, peer);
-    std::erase_if(hotKeys_, [&](const HotKey& k) { return k.owner == peer; });
 }
 
 HeadlessWindowPeer::HeadlessWindowPeer(HeadlessBackend& backend, Window& window, Rect place)
@@ -295,19 +309,6 @@ void HeadlessWindowPeer::postDestroy() {
     });
 }
 
-bool HeadlessWindowPeer::registerEnterHotKey(int id, Control& receiver) {
-    auto& hotKeys = backend_.hotKeys_;
-    if (std::any_of(hotKeys.begin(), hotKeys.end(), [&](const auto& k) { return k.owner == this && k.id == id; }))
-        return true;
-    // Enter is system-wide: a second registration fails as on the real system.
-    if (!hotKeys.empty()) return false;
-    hotKeys.push_back({this, id, &receiver});
-    return true;
-}
-
-void HeadlessWindowPeer::releaseHotKey(int id) {
-    std::erase_if(backend_.hotKeys_, [&](const auto& k) { return k.owner == this && k.id == id; });
-}
 
 bool HeadlessWindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {
     if (trayFailure || image.empty()) {
@@ -323,13 +324,19 @@ int HeadlessWindowPeer::popUpMenu(std::span<const std::string_view> items, Point
     return std::exchange(backend_.menuChoice, -1);
 }
 
-std::optional<Text> HeadlessWindowPeer::showFileDialog(const FileDialogRequest& request) {
+std::optional<FileChoice> HeadlessWindowPeer::showFileDialog(const FileDialogRequest& request) {
     backend_.fileDialogs.push_back(request);
     backend_.modal();
     if (backend_.fileAnswers.empty()) return std::nullopt;
     auto answer = std::move(backend_.fileAnswers.front());
     backend_.fileAnswers.pop_front();
-    return answer;
+    int filter = request.filterIndex;
+    if (!backend_.filterAnswers.empty()) {
+        filter = backend_.filterAnswers.front();
+        backend_.filterAnswers.pop_front();
+    }
+    if (!answer) return std::nullopt;
+    return FileChoice{std::move(*answer), filter};
 }
 
 std::optional<FontChoice> HeadlessWindowPeer::showFontDialog(const FontDialogRequest& request) {
@@ -343,6 +350,15 @@ std::optional<FontChoice> HeadlessWindowPeer::showFontDialog(const FontDialogReq
 
 int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
     return backend_.answer(text, caption, style, &window);
+}
+
+std::optional<Text> HeadlessWindowPeer::askPassword(std::string_view prompt, std::string_view) {
+    backend_.passwordPrompts.emplace_back(prompt);
+    backend_.modal();
+    if (backend_.passwordAnswers.empty()) return std::nullopt;
+    std::optional<Text> answer = std::move(backend_.passwordAnswers.front());
+    backend_.passwordAnswers.pop_front();
+    return answer;
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)

@@ -14,6 +14,7 @@
 #include "app/backend.h"
 #include "app/control.h"
 #include "app/window.h"
+#include "platform/headless/openssl_crypto.h"
 
 namespace inkmoss {
 
@@ -36,7 +37,6 @@ struct MessageBoxCall {
     Text caption;
     unsigned style;
     const Window* owner = nullptr;  // null for a box of the whole program
-    bool enterHeld = false;  // whether a hot key took Enter while the box was up
     int windowsShown = 0;    // windows of the program on the screen with it
 };
 
@@ -55,6 +55,7 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override { return screen; }
     Point cursorPosition() const override { return cursor; }
+    std::int64_t idleMs() const override { return now_ - lastInput; }
     Font defaultGuiFont() const override { return guiFont; }
     Text runDirectory() const override;
     void prepareProcess() override { prepared = true; }
@@ -70,9 +71,14 @@ public:
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
-                           std::function<void(bool)> written) override;
+                           std::function<void(bool)> written, Seal seal = {}) override;
     void finishBackgroundWrites() override;
     bool claim(const Text& path) override;
+    Crypto& crypto() override { return crypto_; }
+    // The work runs when the message loop next comes round, as a worker
+    // would finish some time after the call; `done` is posted then, behind
+    // whatever the user did meanwhile.
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
     // The loop ends, after the last background write.
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
@@ -88,6 +94,7 @@ public:
     // A click on a button, a left press on anything else.
     void click(Control& control);
     void pressFace(Window& window);
+    // Enter, posted to the active window as the keyboard's messages are.
     void pressEnter();
     void pressEscape(Window& window);
     // Ctrl with a letter while `window` is active.
@@ -104,8 +111,6 @@ public:
     // What the platform shows.
     HeadlessWindowPeer& peerOf(const Window& window) const;
     bool timerRunning(const Control& control) const;
-    // Whether a window of the program holds Enter as a hot key.
-    bool enterHeld() const { return !hotKeys_.empty(); }
 
     Size screen;
     Point cursor;
@@ -126,6 +131,10 @@ public:
     // How long an edit box takes on the clock to lay its text out in a new
     // font, as a large note does on the real system.
     int fontLayoutMs = 0;
+    // When the user last pressed a key or a button, on the clock.
+    std::int64_t lastInput = 0;
+    // How often work was handed to a worker.
+    int backgroundWork = 0;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
 
@@ -134,8 +143,13 @@ public:
     // runs inside every dialog and box, as the user acting meanwhile.
     std::vector<FileDialogRequest> fileDialogs;
     std::deque<std::optional<Text>> fileAnswers;
+    // The filter shown when the user confirmed (1-based); the one the
+    // dialog started with when none is left.
+    std::deque<int> filterAnswers;
     std::vector<FontDialogRequest> fontDialogs;
     std::deque<std::optional<FontChoice>> fontAnswers;
+    std::vector<Text> passwordPrompts;
+    std::deque<std::optional<Text>> passwordAnswers;
     std::function<void()> whileModal;
 
     // The web: where a navigation to an address ends up, as the web view
@@ -183,16 +197,12 @@ private:
         std::int64_t due;
         std::uint64_t generation;
     };
-    struct HotKey {
-        HeadlessWindowPeer* owner;
-        int id;
-        Control* receiver;
-    };
     struct BackgroundWrite {
         Text path;
         Text bytes;
         std::weak_ptr<bool> owner;
         std::function<void(bool)> written;
+        Seal seal;
     };
 
     std::filesystem::path hostPath(const Text& path) const;
@@ -205,6 +215,8 @@ private:
     void startWrite(BackgroundWrite write);
     void endWrite();
 
+    // First, so it goes last: keys held by what waits below wipe through it.
+    OpenSslCrypto crypto_;
     std::filesystem::path runDirectory_;
     std::int64_t now_ = 0;
     std::uint64_t generations_ = 0;
@@ -213,7 +225,6 @@ private:
     std::multimap<std::int64_t, std::function<void()>> due_;  // posted at a time to come
     std::vector<HeadlessWindowPeer*> windows_;
     HeadlessWindowPeer* active_ = nullptr;
-    std::vector<HotKey> hotKeys_;
     std::optional<BackgroundWrite> running_;
     std::optional<BackgroundWrite> waiting_;
     std::int64_t runningEnds_ = 0;
@@ -246,15 +257,15 @@ public:
     void startDrag() override { ++drags; }
     void postDestroy() override;
     void installClassStyle() override { dropShadow = true; }
-    bool registerEnterHotKey(int id, Control& receiver) override;
-    void releaseHotKey(int id) override;
+    void showWaitCursor(bool on) override { waiting = on; }
     void focus(Control& control) override { focusedControl = &control; }
     Control* focused() const override { return focusedControl; }
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
-    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
 
     struct Tray {
         Size size;
@@ -272,6 +283,7 @@ public:
     bool minimised = false;
     bool maximised = false;
     bool dropShadow = false;
+    bool waiting = false;  // the wait cursor shows over it
     int shows = 0;
     int activations = 0;  // requests to bring the window forward
     bool active = false;

@@ -80,9 +80,9 @@ bool HeadlessBackend::makeDirectory(const Text& path) {
 }
 
 void HeadlessBackend::writeInBackground(const Text& path, const Control& edit, Window& owner,
-                                        std::function<void(bool)> written) {
+                                        std::function<void(bool)> written, Seal seal) {
     BackgroundWrite write{path, static_cast<const HeadlessControlPeer*>(edit.peer())->typed, peerOf(owner).alive_,
-                          std::move(written)};
+                          std::move(written), std::move(seal)};
     if (running_)
         waiting_ = std::move(write);
     else
@@ -101,7 +101,8 @@ void HeadlessBackend::startWrite(BackgroundWrite write) {
 void HeadlessBackend::endWrite() {
     BackgroundWrite write = std::move(*std::exchange(running_, std::nullopt));
     ++writeGeneration_;
-    const bool done = replaceFile(*this, write.path, write.bytes);
+    std::optional<std::string> bytes = write.seal ? write.seal(write.bytes) : std::optional(write.bytes);
+    const bool done = bytes && replaceFile(*this, write.path, *bytes);
     post([owner = write.owner, written = std::move(write.written), done] {
         if (auto stillThere = owner.lock(); stillThere && *stillThere) written(done);
     });

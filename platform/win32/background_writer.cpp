@@ -1,5 +1,7 @@
 #include "platform/win32/background_writer.h"
 
+#include <windows.h>
+
 #include <utility>
 
 #include "app/files.h"
@@ -56,9 +58,14 @@ void BackgroundWriter::finish() {
     changed_.wait(lock, [this] { return !running_ && !waiting_; });
 }
 
-bool BackgroundWriter::writeOut(const Job& job) {
+bool BackgroundWriter::carryOut(const Job& job) {
     try {
-        return replaceFile(files_, job.path, narrow(job.text));
+        std::string bytes = narrow(job.text);
+        if (!job.seal) return replaceFile(files_, job.path, bytes);
+        const std::optional<std::string> sealed = job.seal(bytes);
+        // The plain copy held the user's words: nothing of it stays in memory.
+        SecureZeroMemory(bytes.data(), bytes.size());
+        return sealed && replaceFile(files_, job.path, *sealed);
     } catch (...) {
         return false;
     }
@@ -74,7 +81,7 @@ void BackgroundWriter::work() {
         Job job = std::move(*std::exchange(waiting_, std::nullopt));
         running_ = true;
         lock.unlock();
-        const bool written = writeOut(job);
+        const bool written = carryOut(job);
         job.ended(written ? Outcome::Written : Outcome::Failed);
         lock.lock();
         keep(std::move(job.text));

@@ -6,11 +6,10 @@
 #include <string>
 #include <thread>
 
+#include "app/backend.h"
 #include "app/types.h"
 
 namespace inkmoss {
-
-class Backend;
 
 // The program's one worker for writes in the background. The user-interface
 // thread hands over a copy of the text as the edit box holds it (UTF-16); the
@@ -26,6 +25,9 @@ public:
         // Called on the worker once the job has ended, or on the caller's
         // thread when a newer job replaced it before it began.
         std::function<void(Outcome)> ended;
+        // Turns the bytes into what is written, on the worker; nothing fails
+        // the write.
+        Backend::Seal seal;
     };
 
     // Starts the worker running `work`; throws when the system has no
@@ -54,7 +56,7 @@ private:
     void work();
     // The job's write; false for whatever it throws, a text too large for
     // the memory left among it: the worker must never end the program.
-    bool writeOut(const Job& job);
+    bool carryOut(const Job& job);
     // Keeps the larger of `text`'s memory and the spare's; under the lock.
     void keep(std::wstring text);
 

@@ -22,7 +22,7 @@ const wchar_t* orNull(const std::wstring& text) { return text.empty() ? nullptr 
 
 }  // namespace
 
-std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request) {
+std::optional<FileChoice> showFileDialog(HWND owner, const FileDialogRequest& request) {
     const auto show = request.save ? dialogLibrary().function<decltype(GetSaveFileNameW)>("GetSaveFileNameW")
                                    : dialogLibrary().function<decltype(GetOpenFileNameW)>("GetOpenFileNameW");
     if (!show) return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request)
     dialog.lpstrDefExt = orNull(defaultExtension);
     dialog.Flags = request.flags;
     if (!show(&dialog)) return std::nullopt;
-    return narrow(name.c_str());
+    return FileChoice{narrow(name.c_str()), static_cast<int>(dialog.nFilterIndex)};
 }
 
 std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDialogRequest& request) {

@@ -12,7 +12,7 @@ namespace inkmoss {
 // library is loaded by the first dialog, not with the program. The font
 // dialog works in the pixels of the owner's display: a size in points goes
 // in and comes back through them at its resolution.
-std::optional<Text> showFileDialog(HWND owner, const FileDialogRequest& request);
+std::optional<FileChoice> showFileDialog(HWND owner, const FileDialogRequest& request);
 std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDialogRequest& request);
 
 }  // namespace inkmoss

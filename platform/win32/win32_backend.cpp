@@ -252,8 +252,15 @@ void Win32Backend::openAddress(const Text& address) {
 }
 
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
-                                     std::function<void(bool)> written) {
-    static_cast<Win32WindowPeer*>(owner.peer())->writeInBackground(writer_, path, edit, std::move(written));
+                                     std::function<void(bool)> written, Seal seal) {
+    static_cast<Win32WindowPeer*>(owner.peer())
+        ->writeInBackground(writer_, path, edit, std::move(written), std::move(seal));
+}
+
+Crypto& Win32Backend::crypto() { return crypto_; }
+
+void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+    static_cast<Win32WindowPeer*>(owner.peer())->runInBackground(std::move(work), std::move(done));
 }
 
 void Win32Backend::finishBackgroundWrites() { writer_.finish(); }
@@ -272,6 +279,13 @@ bool Win32Backend::claim(const Text& path) {
     if (lock == INVALID_HANDLE_VALUE) return false;
     claims_[path] = lock;
     return true;
+}
+
+std::int64_t Win32Backend::idleMs() const {
+    LASTINPUTINFO last{sizeof(last), 0};
+    if (!GetLastInputInfo(&last)) return 0;
+    // Tick counts wrap after 49 days; the difference of the two does not.
+    return static_cast<DWORD>(GetTickCount() - last.dwTime);
 }
 
 void Win32Backend::quit() { PostQuitMessage(0); }
@@ -302,6 +316,13 @@ int Win32Backend::messageLoop() {
             continue;
         }
         if (shortcut(msg)) continue;
+        // Enter goes to the program's active window first. While an input
+        // method composes, the key arrives as VK_PROCESSKEY and stays its.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd) {
+            const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            Win32WindowPeer* window = root == GetActiveWindow() ? Win32WindowPeer::of(root) : nullptr;
+            if (window && window->enter()) continue;
+        }
         // Tab moves the focus within the program's windows; no control of
         // theirs claims it, the text area included.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && msg.hwnd) {

@@ -9,6 +9,7 @@
 
 #include "app/backend.h"
 #include "platform/win32/background_writer.h"
+#include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
 
 namespace inkmoss {
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<WindowPeer> createWindow(Window& window) override;
     Size screenSize() const override;
     Point cursorPosition() const override;
+    std::int64_t idleMs() const override;
     Font defaultGuiFont() const override;
     Text runDirectory() const override;
     void prepareProcess() override;
@@ -47,7 +49,10 @@ public:
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
-                           std::function<void(bool)> written) override;
+                           std::function<void(bool)> written, Seal seal = {}) override;
+    // The system's CNG primitives.
+    Crypto& crypto() override;
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
     void finishBackgroundWrites() override;
     // A lock on the file `path` + ".lock", held until the end.
     bool claim(const Text& path) override;
@@ -78,6 +83,9 @@ private:
     bool componentsStarted_ = false;
     std::vector<Win32WindowPeer*> windows_;
     std::map<Text, HANDLE> claims_;  // the open locks, by the path claimed
+    // Before the writer, so a draft still being sealed on its worker at the
+    // end finds the service there.
+    CngCrypto crypto_;
     BackgroundWriter writer_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/layered_procedures.h"
+#include "platform/win32/password_dialog.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kLookupMessage = WM_APP + 2;  // wParam: the lookup's number
-constexpr wchar_t kHotKeySlot[] = L"Inkmoss.HotKey";
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool contains(Rect place, Point at) {
@@ -62,6 +62,7 @@ std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, 
         const SIZE scaled = shown.device(window.design().size);
         SetWindowPos(peer->hwnd_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    peer->watchSession(true);
     return peer;
 }
 
@@ -74,7 +75,7 @@ Win32WindowPeer::~Win32WindowPeer() {
     std::erase(backend_.windows_, this);
     if (!hwnd_) return;
     removeTrayIcon();
-    for (const auto& [id, receiver] : hotKeys_) UnregisterHotKey(hwnd_, id);
+    watchSession(false);
     // The core no longer knows this window: what its destruction sends stays here.
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
@@ -168,9 +169,20 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kWrittenMessage:
         writeEnded(wParam, static_cast<BackgroundWriter::Outcome>(lParam));
         return 0;
+    case kWorkedMessage:
+        workEnded(wParam);
+        return 0;
+    case WM_SETCURSOR:
+        // The controls ask their parent first: over any of them, the wait.
+        if (waiting_ && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        break;
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
     case WM_POWERBROADCAST:
+    case WM_WTSSESSION_CHANGE:
         return sessionMessage(message, wParam);
     case kDestroyMessage:
         window_.program().finishDestroy(window_);
@@ -408,28 +420,15 @@ void Win32WindowPeer::postDestroy() { PostMessageW(hwnd_, kDestroyMessage, 0, 0)
 
 void Win32WindowPeer::installClassStyle() { layerClassStyle(hwnd_); }
 
-LRESULT CALLBACK Win32WindowPeer::hotKeyProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOTKEY)
-        if (Win32WindowPeer* peer = from(hwnd))
-            if (const auto receiver = peer->hotKeys_.find(static_cast<int>(wParam)); receiver != peer->hotKeys_.end())
-                receiver->second->fire();
-    return passOn(hwnd, kHotKeySlot, message, wParam, lParam);
+void Win32WindowPeer::showWaitCursor(bool on) {
+    waiting_ = on;
+    // At once where the mouse is; WM_SETCURSOR keeps it while it moves.
+    POINT at;
+    if (GetCursorPos(&at) && GetAncestor(WindowFromPoint(at), GA_ROOT) == hwnd_)
+        SetCursor(LoadCursorW(nullptr, on ? IDC_WAIT : IDC_ARROW));
 }
 
-bool Win32WindowPeer::registerEnterHotKey(int id, Control& receiver) {
-    if (hotKeys_.contains(id)) return true;
-    if (!RegisterHotKey(hwnd_, id, 0, VK_RETURN)) return false;
-    // Once: the procedure stays in front when the key is released.
-    if (!std::exchange(hotKeyLayer_, true)) putInFront(hwnd_, hotKeyProcedure, kHotKeySlot);
-    hotKeys_[id] = &receiver;
-    return true;
-}
-
-void Win32WindowPeer::releaseHotKey(int id) {
-    if (hotKeys_.erase(id)) UnregisterHotKey(hwnd_, id);
-}
-
-std::optional<Text> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
+std::optional<FileChoice> Win32WindowPeer::showFileDialog(const FileDialogRequest& request) {
     return inkmoss::showFileDialog(hwnd_, request);
 }
 
@@ -439,6 +438,10 @@ std::optional<FontChoice> Win32WindowPeer::showFontDialog(const FontDialogReques
 
 int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption, unsigned style) {
     return MessageBoxW(hwnd_, wide(text).c_str(), wide(caption).c_str(), style);
+}
+
+std::optional<Text> Win32WindowPeer::askPassword(std::string_view prompt, std::string_view caption) {
+    return inkmoss::askPassword(hwnd_, prompt, caption);
 }
 
 }  // namespace inkmoss

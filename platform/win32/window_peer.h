@@ -30,6 +30,9 @@ inline constexpr UINT kTabMessage = WM_APP + 3;
 // lParam its BackgroundWriter::Outcome.
 inline constexpr UINT kWrittenMessage = WM_APP + 4;
 
+// Work handed to a worker has ended; wParam is its number.
+inline constexpr UINT kWorkedMessage = WM_APP + 5;
+
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
 inline constexpr UINT kTrayIconId = 100;
@@ -63,19 +66,20 @@ public:
     void startDrag() override;
     void postDestroy() override;
     void installClassStyle() override;
-    bool registerEnterHotKey(int id, Control& receiver) override;
-    void releaseHotKey(int id) override;
+    void showWaitCursor(bool on) override;
     void focus(Control& control) override;
     Control* focused() const override;
     bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
-    std::optional<Text> showFileDialog(const FileDialogRequest& request) override;
+    std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
 
     // The peer of one of the program's windows; null for any other window.
     static Win32WindowPeer* of(HWND hwnd);
     bool shortcut(char letter) { return window_.onShortcut(letter); }
+    bool enter() { return window_.onEnter(); }
 
     // Backend::httpGet, the late replies coming as a message to this window.
     std::optional<Backend::Replies> httpGet(const std::vector<Backend::HttpRequest>& requests, int graceMs,
@@ -83,7 +87,9 @@ public:
     // Backend::writeInBackground: the edit box's text goes to `writer`, and
     // the report comes back as a message to this window.
     void writeInBackground(BackgroundWriter& writer, const Text& path, const Control& edit,
-                           std::function<void(bool)> written);
+                           std::function<void(bool)> written, Backend::Seal seal);
+    // Backend::runInBackground, `done` coming as a message to this window.
+    void runInBackground(std::function<void()> work, std::function<void()> done);
 
     HWND handle() const { return hwnd_; }
     Win32Backend& backend() const { return backend_; }
@@ -103,7 +109,6 @@ private:
 
     static Win32WindowPeer* from(HWND hwnd);
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK hotKeyProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Handlers that reach the core may destroy this peer: the caller returns
     // at once afterwards.
@@ -120,8 +125,10 @@ private:
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     void lookupSettled(UINT_PTR id);
     void writeEnded(UINT_PTR id, BackgroundWriter::Outcome outcome);
-    // The end of the session and the machine's sleep.
+    void workEnded(UINT_PTR id);
+    // The end of the session, the machine's sleep and the session's lock.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
+    void watchSession(bool on);
     void activated(WPARAM how);
     bool mayTakeFocus(HWND child) const;
     Win32ControlPeer* byHandle(HWND child) const;
@@ -140,8 +147,8 @@ private:
     Colour back_;
     UINT_PTR nextId_ = 1;
     HWND focus_ = nullptr;  // the child that gets the focus when the window is activated
-    std::map<int, Control*> hotKeys_;
-    bool hotKeyLayer_ = false;  // hotKeyProcedure stands in front
+    bool waiting_ = false;  // the wait cursor stands over the window
+    bool sessionWatched_ = false;
     struct Lookup {
         std::shared_ptr<HttpBatch> batch;
         std::function<void(Backend::Replies)> late;
@@ -150,6 +157,8 @@ private:
     UINT_PTR nextLookup_ = 1;
     std::map<UINT_PTR, std::function<void(bool)>> writes_;  // handed to the writer, not yet reported
     UINT_PTR nextWrite_ = 1;
+    std::map<UINT_PTR, std::function<void()>> works_;  // handed to a worker, not yet reported
+    UINT_PTR nextWork_ = 1;
     HICON trayIcon_ = nullptr;
     std::wstring trayTip_;
     bool trayShown_ = false;

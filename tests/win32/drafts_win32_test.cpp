@@ -26,7 +26,7 @@ protected:
         Text full = dir;
         return full.append(tail);
     }
-    std::optional<std::string> draft() const { return fileBytes(path(ui::draft_file)); }
+    std::optional<std::string> draft() const { return unsealed(fileBytes(path(ui::draft_file))); }
     bool noticeShows(std::string_view text) const {
         return IsWindowVisible(child(main().超级按钮_关闭9)) && main().超级按钮_关闭9.text() == text;
     }
@@ -88,7 +88,7 @@ TEST_F(DraftsWin32, EscAndYesSetTheDraftAside) {
     SendMessageW(window(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(question.seen());
     EXPECT_FALSE(main().loaded());
-    EXPECT_EQ(fileBytes(path(ui::draft_old_file)), "\xB2\xDD\xB8\xE5 newer");
+    EXPECT_EQ(unsealed(fileBytes(path(ui::draft_old_file))), "\xB2\xDD\xB8\xE5 newer");
     EXPECT_EQ(draft(), std::nullopt);
 }
 
@@ -105,7 +105,7 @@ TEST_F(DraftsWin32, ADraftTheSystemRefusesIsReportedOnce) {
     EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(main().超级按钮_关闭9)); }, 4000));
     type(main().编辑框1, L" two");
     EXPECT_FALSE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 4000)) << "once per run";
-    EXPECT_EQ(draft(), "someone's");
+    EXPECT_EQ(fileBytes(path(ui::draft_file)), "someone's");
     EXPECT_FALSE(std::filesystem::exists(hostPath(temporaryFor(path(ui::draft_file)))));
     SetFileAttributesW(wide(path(ui::draft_file)).c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -1,9 +1,10 @@
 // The lock window on the real platform, in this process: what only Windows
 // shows (styles, the shared class, stacking, pixels, typed characters, the
-// system-wide hot key, the tray icon, the message loop's Esc).
+// message loop's Enter and Esc, the tray icon, the key block in the settings).
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/icon.h"
 #include "app/ui_texts.h"
 #include "lock/lock_window.h"
+#include "vault/vault.h"
 #include "tests/win32/program_fixture.h"
 
 namespace inkmoss {
@@ -46,10 +48,6 @@ protected:
     void putSetting(std::string_view tail, const std::string& bytes) const {
         makeFolder(dir + std::string(ui::settings_folder));
         writeFile(dir + std::string(tail), bytes);
-    }
-    void pressEnter() {
-        PostMessageW(window(), WM_HOTKEY, LockWindow::kEnterHotKey, MAKELPARAM(0, VK_RETURN));
-        pump();
     }
 };
 
@@ -158,31 +156,6 @@ TEST_F(LockWindowWin32, TheOpenButtonLightsUpWhileTheMouseIsOverIt) {
     EXPECT_EQ(Snapshot(window()).at(206, 251), 0xC06000u);
 }
 
-TEST_F(LockWindowWin32, EnterInTheActiveLockWindowRunsTheUnlockAttempt) {
-    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
-    start();
-    ASSERT_EQ(GetForegroundWindow(), window());
-    OtherProgramWindow other;
-    EXPECT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
-
-    PostMessageW(window(), WM_HOTKEY, LockWindow::kEnterHotKey + 1, 0);
-    pump();
-    EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "not one of the program's hot keys";
-
-    pressEnter();
-    ASSERT_TRUE(lock().超级按钮_关闭9.visible());
-    EXPECT_EQ(lock().超级按钮_关闭9.text(), ui::wrong_password);
-    EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
-    EXPECT_EQ(Snapshot(window()).at(164, 285), 0x808080u) << "the notice";
-
-    type(lock().编辑框2, L"secret");
-    pressEnter();
-    EXPECT_TRUE(lock().外形框1.visible());
-    EXPECT_FALSE(IsWindowVisible(child(lock().超级按钮1)));
-    EXPECT_EQ(Snapshot(window()).at(449, 182), 0xC06000u) << "the progress frame";
-    pump(20);
-    EXPECT_GT(lock().外形框3.width(), 0) << "the step timer runs";
-}
 
 // A window of another program that takes typed text: its own Enter makes a
 // new line.
@@ -277,8 +250,9 @@ TEST_F(LockWindowWin32, TabMovesTheFocusWhichTheFocusedButtonShowsAndSpacePresse
 
     pressKeys(*backend, {VK_SHIFT, VK_TAB});
     ASSERT_EQ(GetFocus(), child(lock().超级按钮2));
+    WhenShown box(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); });
     pressKeys(*backend, {VK_SPACE});
-    EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "Space pressed 确定";
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(lock().编辑框3)); }, 10000)) << "Space pressed 确定";
     EXPECT_EQ(GetFocus(), child(lock().编辑框2)) << "and the password entry is next";
 }
 
@@ -290,7 +264,82 @@ TEST_F(LockWindowWin32, TypingRightAfterTheWindowShowsLandsInThePasswordEntry) {
     EXPECT_EQ(lock().编辑框2.text(), "secret");
     EXPECT_EQ(lock().编辑框1.text(), "");
     pressKeys(*backend, {VK_RETURN});
-    EXPECT_TRUE(lock().外形框1.visible()) << "and Enter unlocks";
+    EXPECT_TRUE(pumpUntil([&] { return lock().外形框1.visible(); }, 10000)) << "and Enter unlocks";
+}
+
+TEST_F(LockWindowWin32, EnterInTheActiveLockWindowRunsTheUnlockAttemptAndHoldsNoHotKey) {
+    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
+    start();
+    ASSERT_EQ(GetForegroundWindow(), window());
+    EXPECT_TRUE(OtherProgramWindow().takeEnter()) << "Enter stays every program's own";
+
+    pressKeys(*backend, {VK_RETURN});
+    ASSERT_TRUE(lock().超级按钮_关闭9.visible());
+    EXPECT_EQ(lock().超级按钮_关闭9.text(), ui::wrong_password);
+    EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
+    EXPECT_EQ(Snapshot(window()).at(164, 285), 0x808080u) << "the notice";
+
+    type(lock().编辑框2, L"secret");
+    SetFocus(child(lock().编辑框2));
+    pressKeys(*backend, {VK_RETURN});
+    ASSERT_TRUE(pumpUntil([&] { return lock().外形框1.visible(); }, 10000));
+    EXPECT_FALSE(IsWindowVisible(child(lock().超级按钮1)));
+    EXPECT_EQ(Snapshot(window()).at(449, 182), 0xC06000u) << "the progress frame";
+    pump(20);
+    EXPECT_GT(lock().外形框3.width(), 0) << "the step timer runs";
+}
+
+TEST_F(LockWindowWin32, EnterWhileAnInputMethodComposesIsTheInputMethods) {
+    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
+    start();
+    SetFocus(child(lock().编辑框1));
+    // What the system delivers for Enter while a Chinese input method composes.
+    PostMessageW(child(lock().编辑框1), WM_KEYDOWN, VK_PROCESSKEY, 0x001C0001);
+    const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    backend->messageLoop();
+    KillTimer(nullptr, stop);
+    EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "no unlock attempt";
+}
+
+TEST_F(LockWindowWin32, EnterInTheRegistrationBoxRegistersAndNoFileHoldsThePassword) {
+    start();
+    ASSERT_EQ(GetFocus(), child(lock().编辑框3));
+    type(lock().编辑框3, L"s3cret密码");
+    // Then, once, the warning that a forgotten password is lost for good.
+    std::vector<Text> warning;
+    WhenShown box(L"#32770", [&](HWND found) {
+        warning = textsOf(found);
+        PostMessageW(found, WM_COMMAND, IDOK, 0);
+    });
+    pressKeys(*backend, {VK_RETURN});
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(lock().编辑框3)) && box.seen(); }, 10000));
+    EXPECT_NE(std::find(warning.begin(), warning.end(), Text(ui::password_warning)), warning.end());
+    EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "no wrong password for a new one";
+    pump();
+    // Neither as GB18030 bytes, nor as UTF-16, nor as UTF-8, anywhere below the run directory.
+    const std::string typed[] = {"s3cret\xC3\xDC\xC2\xEB", std::string(reinterpret_cast<const char*>(L"s3cret密码"), 16),
+                                 "s3cret\xE5\xAF\x86\xE7\xA0\x81"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hostPath(dir))) {
+        if (!entry.is_regular_file()) continue;
+        const std::string bytes = fileBytes(narrow(entry.path().wstring())).value_or("");
+        for (const std::string& form : typed)
+            EXPECT_EQ(bytes.find(form), std::string::npos) << narrow(entry.path().wstring());
+    }
+    type(lock().编辑框2, L"s3cret密码");
+    SetFocus(child(lock().编辑框2));
+    pressKeys(*backend, {VK_RETURN});
+    EXPECT_TRUE(pumpUntil([&] { return lock().外形框1.visible(); }, 10000));
+}
+
+TEST_F(LockWindowWin32, APlainPasswordUnlocksAndIsReplacedByItsKeyBlock) {
+    putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
+    start();
+    type(lock().编辑框2, L"secret");
+    SendMessageW(child(lock().超级按钮1), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return lock().外形框1.visible(); }, 10000));
+    const std::string stored = fileBytes(dir + std::string(ui::password_file)).value_or("");
+    EXPECT_EQ(stored.find("secret"), std::string::npos);
+    EXPECT_TRUE(Vault::isKeyBlock(stored.substr(stored.find("MM=") + 3, stored.find("\r\n", 7) - stored.find("MM=") - 3)));
 }
 
 TEST_F(LockWindowWin32, EnterTypedInAnotherWindowReachesThatWindow) {
@@ -312,7 +361,7 @@ TEST_F(LockWindowWin32, EnterTypedInAnotherWindowReachesThatWindow) {
 
     SetForegroundWindow(window());
     ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window(); }, 2000));
-    pressKey(VK_RETURN);
+    pressKeys(*backend, {VK_RETURN});
     EXPECT_TRUE(pumpUntil([&] { return lock().超级按钮_关闭9.visible(); }, 2000)) << "Enter in the lock window unlocks";
     EXPECT_EQ(lock().超级按钮_关闭9.text(), ui::wrong_password);
     EXPECT_EQ(editor.text(), "a\r\nb");
@@ -326,7 +375,7 @@ TEST_F(LockWindowWin32, APasswordThatCannotBeStoredKeepsTheRowAndSaysSo) {
     ASSERT_TRUE(IsWindowVisible(child(lock().编辑框3)));
     type(lock().编辑框3, L"s3cret");
     SendMessageW(child(lock().超级按钮2), BM_CLICK, 0, 0);
-    pump();
+    ASSERT_TRUE(pumpUntil([&] { return lock().超级按钮_关闭9.visible(); }, 10000));
     EXPECT_TRUE(IsWindowVisible(child(lock().编辑框3)));
     EXPECT_TRUE(IsWindowVisible(child(lock().超级按钮2)));
     ASSERT_TRUE(IsWindowVisible(child(lock().超级按钮_关闭9)));
@@ -339,8 +388,7 @@ TEST_F(LockWindowWin32, APasswordFileSavedWithAByteOrderMarkUnlocks) {
     EXPECT_FALSE(IsWindowVisible(child(lock().编辑框3))) << "no registration is offered";
     type(lock().编辑框2, L"secret");
     SendMessageW(child(lock().超级按钮1), BM_CLICK, 0, 0);
-    pump();
-    EXPECT_TRUE(lock().外形框1.visible());
+    EXPECT_TRUE(pumpUntil([&] { return lock().外形框1.visible(); }, 10000));
     EXPECT_FALSE(lock().超级按钮_关闭9.visible());
 }
 
@@ -381,8 +429,6 @@ TEST_F(LockWindowWin32, ATrayIconIsMadeFromAnIconImageOrNotAtAllAndGoesWithThePr
 
 TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {
     start();
-    OtherProgramWindow other;
-    ASSERT_FALSE(other.takeEnter()) << "the active lock window holds Enter";
 
     // Esc reaches the focused entry, not the window itself.
     PostMessageW(child(lock().编辑框2), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -393,7 +439,6 @@ TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {
     KillTimer(nullptr, watchdog);
 
     EXPECT_FALSE(lock().loaded());
-    EXPECT_TRUE(other.takeEnter()) << "the hot key went with the window";
 }
 
 }  // namespace

@@ -190,11 +190,11 @@ TEST_F(NotesWin32, AnOpenOverChangedTextSetsItAsideAndControlZBringsItBack) {
     ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\other.rjb").seen);
     EXPECT_EQ(main().编辑框1.text(), "other");
     EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "an opened document is no change";
-    EXPECT_EQ(fileBytes(dir + Text(ui::draft_old_file)), "mine");
+    EXPECT_EQ(unsealed(fileBytes(dir + Text(ui::draft_old_file))), "mine");
     type(main().编辑框1, L"\x1A");  // Ctrl+Z as the keyboard delivers it
     EXPECT_EQ(main().编辑框1.text(), "mine");
     EXPECT_NE(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "the note is back: Esc asks again";
-    EXPECT_TRUE(pumpUntil([&] { return fileBytes(dir + Text(ui::draft_file)) == "mine"; }, 6000))
+    EXPECT_TRUE(pumpUntil([&] { return unsealed(fileBytes(dir + Text(ui::draft_file))) == "mine"; }, 6000))
         << "and it is kept again";
 }
 
@@ -212,7 +212,7 @@ TEST_F(NotesWin32, AfterASaveTheNextStartOffersNothing) {
     backend.reset();
     backend = std::make_unique<OfflineBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend);
+    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
     WhenShown question(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
     openMain();
     EXPECT_FALSE(question.seen());

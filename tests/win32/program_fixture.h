@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/cng_crypto.h"
+#include "vault/vault.h"
 #include "composition/inkmoss.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
@@ -21,6 +23,10 @@
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
+
+// Key blocks made in the suites derive this often: the real derivation, few
+// enough for many unlocks. The program's own count is the real program's.
+inline constexpr unsigned kFewIterations = 1000;
 
 struct ProgramEnded {
     int exitCode;
@@ -117,6 +123,17 @@ inline bool pumpUntil(const std::function<bool()>& done, DWORD ms) {
         }
     }
     return true;
+}
+
+// An encrypted file's text, opened with `password`; a file that is not
+// encrypted comes back marked, so it never passes for the text.
+inline std::optional<std::string> unsealed(const std::optional<std::string>& bytes, std::string_view password = "pw") {
+    if (!bytes) return std::nullopt;
+    if (!Vault::isSealed(*bytes)) return "(plain) " + *bytes;
+    static CngCrypto crypto;
+    const Vault::Opened opened = Vault(crypto).open(*bytes, password);
+    if (opened.outcome != Vault::Opened::Outcome::Text) return "(refused)";
+    return opened.text;
 }
 
 // Whether the notification area holds the window's icon: only a known icon
@@ -243,7 +260,7 @@ protected:
         SetCursorPos(0, 0);
         backend = std::make_unique<OfflineBackend>(dir);
         backend->endHook = [](int code) { throw ProgramEnded{code}; };
-        program = std::make_unique<Inkmoss>(*backend);
+        program = std::make_unique<Inkmoss>(*backend, kFewIterations);
     }
     ~InProcessProgram() override {
         program.reset();
@@ -280,8 +297,10 @@ protected:
     HWND window() const { return handle(main()); }
     HWND text() const { return child(main().编辑框1); }
 
+    // Unlocked with the suites' password, "pw".
     void openMain() {
         program->start();
+        program->vault().adopt(Vault::create(backend->crypto(), "pw", kFewIterations)->key);
         ASSERT_TRUE(program->load(main()));
         pump();
     }

@@ -37,15 +37,26 @@ constexpr int kClosedPort = 9;
 
 // The environment of this process, with the proxy the system's HTTP client
 // honours at a loopback port: the version lookups of the copy go there and
-// never leave this machine.
-std::wstring environmentWithProxy(int port) {
-    std::wstring block;
+// never leave this machine. `dllOverrides` go before Wine's inherited ones.
+std::wstring environmentWithProxy(int port, std::wstring_view dllOverrides = {}) {
+    constexpr std::wstring_view overridesName = L"WINEDLLOVERRIDES=";
+    std::wstring block, overrides(dllOverrides);
     wchar_t* strings = GetEnvironmentStringsW();
     for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
+        if (std::wstring_view(entry).starts_with(overridesName)) {
+            if (!overrides.empty()) overrides += L';';
+            overrides += entry + overridesName.size();
+            continue;
+        }
         block += entry;
         block += L'\0';
     }
     FreeEnvironmentStringsW(strings);
+    if (!overrides.empty()) {
+        block += overridesName;
+        block += overrides;
+        block += L'\0';
+    }
     block += L"http_proxy=http://127.0.0.1:" + std::to_wstring(port);
     block += L'\0';
     return block;
@@ -84,8 +95,9 @@ bool waitFor(const std::function<bool()>& done, DWORD ms) {
 class RunningCopy {
 public:
     // The copy's lookups go to a proxy at `proxyPort`; a message box it shows
-    // on the way is answered at once.
-    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort) {
+    // on the way is answered at once. Wine loads libraries as `dllOverrides`
+    // say (its WINEDLLOVERRIDES).
+    explicit RunningCopy(const Text& folder, int proxyPort = kClosedPort, std::wstring_view dllOverrides = {}) {
         const std::wstring exe = wide(folder + "\\Inkmoss.exe");
         // A second copy runs the file the first one runs.
         if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES &&
@@ -93,7 +105,7 @@ public:
             return;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        std::wstring environment = environmentWithProxy(proxyPort);
+        std::wstring environment = environmentWithProxy(proxyPort, dllOverrides);
         // Started elsewhere: the program must find its folder by itself.
         if (!CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                             environment.data(), nullptr, &startup, &process_))
@@ -198,6 +210,20 @@ public:
         return search.found;
     }
 
+    // Where the copy loaded the library `name` from; empty while it has not.
+    std::wstring libraryPath(std::wstring_view name) const {
+        std::wstring found;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process_.dwProcessId);
+        if (snapshot == INVALID_HANDLE_VALUE) return found;
+        MODULEENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Module32FirstW(snapshot, &entry); more && found.empty(); more = Module32NextW(snapshot, &entry))
+            if (CompareStringOrdinal(entry.szModule, -1, name.data(), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL)
+                found = entry.szExePath;
+        CloseHandle(snapshot);
+        return found;
+    }
+
     // The processes the copy has started.
     std::vector<DWORD> children() const {
         std::vector<DWORD> found;
@@ -276,9 +302,16 @@ TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
 
     type(entry, L"s3cret");
     SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
-    EXPECT_EQ(fileBytes(passwordFile()), "[ZH]\r\nMM=s3cret\r\n");
+    // Told once, in plain words, that a forgotten password is lost for good.
+    HWND warning = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (warning = copy.box()) != nullptr; }, 10000));
+    PostMessageW(warning, WM_COMMAND, IDOK, 0);
+    const std::string stored = fileBytes(passwordFile()).value_or("");
+    ASSERT_TRUE(stored.starts_with("[ZH]\r\nMM=")) << "the key block, where the password was kept";
+    EXPECT_TRUE(Vault::isKeyBlock(stored.substr(9, stored.size() - 11)));
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "no temporary file is left";
-    EXPECT_FALSE(IsWindowVisible(entry)) << "the registration row is done";
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(entry); }, 5000)) << "the registration row is done";
 
     PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
@@ -296,6 +329,7 @@ TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsThePr
     ASSERT_NE(entry, nullptr) << "an empty stored password asks for registration";
     type(entry, L"s3cret");
     SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return copy.button(ui::password_not_saved) != nullptr; }, 10000));
     EXPECT_EQ(fileBytes(passwordFile()), before);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "the temporary file is gone";
 
@@ -364,7 +398,12 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
         ASSERT_NE(note, nullptr);
         type(note, L"今天下雨了\r明天见 😀 𠮷");
         typed = shownText(note);
-        ASSERT_TRUE(waitFor([&] { return fileBytes(draftFile()) == narrow(typed); }, 8000)) << "kept within seconds";
+        ASSERT_TRUE(waitFor([&] { return unsealed(fileBytes(draftFile())) == narrow(typed); }, 8000))
+            << "kept within seconds";
+        // Not a word of it in any file of the settings.
+        for (const Text& name : namesIn(settingsFolder()))
+            for (const std::string& form : {narrow(typed).substr(0, 10), std::string("\xC3\xF7\xCC\xEC\xBC\xFB")})
+                EXPECT_EQ(fileBytes(settingsFolder() + "\\" + name).value_or("").find(form), std::string::npos) << name;
         copy.kill();
     }
 
@@ -385,7 +424,8 @@ TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEve
 
 TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDraft) {
     storePassword();
-    writeFile(draftFile(), "left from before");
+    // A draft in plain text, as an earlier version left it.
+    writeFile(folder + std::string(ui::plain_draft_file), "left from before");
     RunningCopy first(folder);
     ASSERT_TRUE(first.unlock(L"pw"));
     HWND question = nullptr;
@@ -403,7 +443,38 @@ TEST_F(ProgramWin32, ASecondCopyFromTheSameFolderNeitherOffersNorOverwritesTheDr
     const HWND notice = second.child(L"Button", {282, 360});
     EXPECT_TRUE(waitFor([&] { return IsWindowVisible(notice) && shownText(notice) == L"草稿无法保存"; }, 6000))
         << "its own text is not kept, and it says so";
-    EXPECT_EQ(fileBytes(draftFile()), "left from before");
+    EXPECT_EQ(unsealed(fileBytes(draftFile())), "left from before") << "the first copy stored it encrypted";
+    EXPECT_FALSE(fileBytes(folder + std::string(ui::plain_draft_file))) << "and the plain one is gone";
+}
+
+TEST_F(ProgramWin32, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
+    const std::filesystem::path planted = directoryOfThisTest() / L"planted" / L"wininet.dll";
+    const Text probe = folder + "\\probe";
+    ASSERT_TRUE(makeFolder(probe));
+    ASSERT_TRUE(CopyFileW(planted.c_str(), wide(probe + "\\probe.dll").c_str(), FALSE));
+    const HMODULE loaded = LoadLibraryW(wide(probe + "\\probe.dll").c_str());
+    ASSERT_NE(loaded, nullptr);
+    FreeLibrary(loaded);
+    ASSERT_TRUE(fileBytes(probe + "\\loaded").has_value()) << "the planted library marks its loading";
+
+    // Wine itself is told to prefer a WinInet found on the search path to its
+    // own, so only the program's way of loading keeps the planted one out.
+    ASSERT_TRUE(CopyFileW(planted.c_str(), wide(folder + "\\wininet.dll").c_str(), FALSE));
+    RunningCopy copy(folder, kClosedPort, L"wininet=n,b");
+    ASSERT_NE(copy.window(), nullptr);
+    std::wstring wininet;
+    ASSERT_TRUE(waitFor([&] { return !(wininet = copy.libraryPath(L"wininet.dll")).empty(); }, 10000))
+        << "the version lookup at the start loads WinInet";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(CompareStringOrdinal(std::filesystem::path(wininet).parent_path().c_str(), -1, system, -1, TRUE),
+              CSTR_EQUAL)
+        << narrow(wininet) << " is the system's";
+
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(copy.exitCode(), 0u);
+    // Nor did any load of it leave its mark.
+    EXPECT_EQ(fileBytes(folder + "\\loaded"), std::nullopt) << "the planted library ran";
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// The lock's promises on the note's side: encrypted notes saved and opened,
+// notes of another password, changed bytes refused, the draft never plain on
+// disk, and a plain password or draft of an earlier version taken over.
+#include "app/common_dialog.h"
+#include "app/files.h"
+#include "tests/main_fixture.h"
+
+namespace inkmoss {
+namespace {
+
+// 今天下雨了, CR LF, 😀 in four bytes.
+const std::string kWords = "\xBD\xF1\xCC\xEC\xCF\xC2\xD3\xEA\xC1\xCB\r\n\x94\x39\xFC\x36";
+
+class SealedNotes : public MainFixture {
+protected:
+    Control& note() { return main().编辑框1; }
+    Text path(std::string_view name) const { return dir.string() + "\\" + Text(name); }
+    // The "≡" dialog answered with `name`, the filter shown then 1-based.
+    void save(std::string_view name, int filter = 1) {
+        backend->fileAnswers.push_back(path(name));
+        backend->filterAnswers.push_back(filter);
+        backend->click(main().超级按钮_关闭6);
+    }
+    void open(std::string_view name) {
+        backend->fileAnswers.push_back(path(name));
+        backend->click(main().超级按钮_关闭2);
+    }
+    // A note written elsewhere, under another password.
+    std::string sealedElsewhere(std::string_view text, std::string_view password) {
+        Vault elsewhere(backend->crypto(), kFewIterations);
+        elsewhere.adopt(Vault::create(backend->crypto(), password, kFewIterations)->key);
+        return *elsewhere.seal(text);
+    }
+};
+
+TEST_F(SealedNotes, TheThirdTypeOrANameEndingInRjeSavesEncryptedAndTheOthersStayPlain) {
+    struct Case {
+        const char* name;
+        int filter;
+        const char* file;  // what is on disk afterwards
+        bool sealed;
+    };
+    const Case cases[] = {
+        {"a", 3, "a.RJE", true},
+        {"b.rje", 1, "b.rje", true},
+        {"c.RjE", 2, "c.RjE", true},
+        {"d", 1, "d.RJB", false},
+        {"e.rje.rjb", 3, "e.rje.rjb.RJE", true},
+    };
+    for (const Case& c : cases) {
+        backend->type(note(), kWords);
+        save(c.name, c.filter);
+        const std::optional<std::string> bytes = fileBytes("\\" + std::string(c.file));
+        ASSERT_TRUE(bytes) << c.name;
+        EXPECT_EQ(Vault::isSealed(*bytes), c.sealed) << c.name;
+        EXPECT_EQ(c.sealed ? unsealed(bytes) : bytes, kWords) << c.name;
+        EXPECT_EQ(mainNotice(), std::string(c.sealed ? ui::saved_rje : ui::saved_rjb)) << c.name;
+        EXPECT_FALSE(note().modified()) << c.name;
+    }
+    EXPECT_EQ(backend->fileDialogs.back().filter, dialogFilter(ui::note_filter));
+}
+
+TEST_F(SealedNotes, AnEncryptedNoteOpensWithTheKeyOfThisUnlockWhateverItsName) {
+    backend->type(note(), kWords);
+    save("diary", 3);
+    std::filesystem::copy_file(hostPath("\\diary.RJE"), hostPath("\\renamed.txt"));
+    backend->click(main().超级按钮_关闭3);
+    for (const char* name : {"diary.RJE", "renamed.txt"}) {
+        open(name);
+        EXPECT_EQ(note().text(), kWords) << name;
+        EXPECT_FALSE(note().modified()) << name;
+        EXPECT_EQ(mainNotice(), std::string(ui::loaded)) << name;
+        EXPECT_TRUE(backend->passwordPrompts.empty()) << "no password asked for a note of this unlock";
+    }
+    EXPECT_EQ(backend->fileDialogs.back().filter, dialogFilter(ui::open_filter)) << "\"+\" lists .rje with the rest";
+}
+
+TEST_F(SealedNotes, ANoteOfAnotherPasswordAsksForItAndARefusalChangesNothing) {
+    const std::string bytes = sealedElsewhere(kWords, "另一个");
+    putFile("\\other.rje", bytes);
+    backend->type(note(), "mine");
+
+    backend->passwordAnswers = {std::nullopt};
+    open("other.rje");
+    EXPECT_EQ(backend->passwordPrompts, std::vector<Text>{Text(ui::note_password)});
+    EXPECT_EQ(mainNotice(), std::string(ui::load_cancelled));
+    EXPECT_EQ(note().text(), "mine");
+
+    backend->passwordAnswers = {Text("wrong")};
+    open("other.rje");
+    EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
+    EXPECT_EQ(note().text(), "mine");
+    EXPECT_TRUE(note().modified());
+
+    backend->passwordAnswers = {Text("另一个")};
+    open("other.rje");
+    EXPECT_EQ(note().text(), kWords);
+    EXPECT_EQ(mainNotice(), std::string(ui::loaded));
+    EXPECT_EQ(fileBytes("\\other.rje"), bytes) << "opening writes nothing";
+}
+
+TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
+    backend->type(note(), kWords);
+    save("x", 3);
+    const std::string whole = *fileBytes("\\x.RJE");
+    backend->type(note(), "typed since");
+    // The key block's salt, the body's nonce, the cipher text, the tag.
+    for (const std::size_t at : {std::size_t{20}, std::size_t{100}, std::size_t{110}, whole.size() - 1}) {
+        std::string changed = whole;
+        changed[at] = static_cast<char>(changed[at] ^ 0x01);
+        putFile("\\x.RJE", changed);
+        backend->passwordAnswers = {Text("pw")};
+        open("x.RJE");
+        EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged)) << at;
+        EXPECT_EQ(note().text(), "typed since") << at;
+        EXPECT_TRUE(note().modified()) << at;
+        EXPECT_EQ(fileBytes("\\x.RJE"), changed) << at;
+    }
+}
+
+TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
+    backend->type(note(), kWords);
+    backend->fileCalls = 0;
+    save("n.RJE", 3);
+    const int calls = backend->fileCalls;
+    ASSERT_TRUE(unsealed(fileBytes("\\n.RJE")) == kWords);
+    for (int failing = 1; failing <= calls; ++failing) {
+        putFile("\\n.RJE", "old bytes");
+        backend->type(note(), kWords);
+        backend->fileCalls = 0;
+        backend->failFileCall = failing;
+        save("n.RJE", 3);
+        backend->failFileCall = 0;
+        EXPECT_EQ(fileBytes("\\n.RJE"), "old bytes") << "call " << failing;
+        EXPECT_FALSE(std::filesystem::exists(hostPath("\\n.RJE.inkmoss-new"))) << "call " << failing;
+        EXPECT_EQ(mainNotice(), std::string(ui::save_failed)) << "call " << failing;
+        EXPECT_TRUE(note().modified()) << "call " << failing;
+    }
+}
+
+TEST_F(SealedNotes, NoWordOfTheNoteIsPlainInAnyFileOfTheSettings) {
+    backend->type(note(), kWords);
+    backend->advance(2000);
+    ASSERT_EQ(unsealed(fileBytes(ui::draft_file)), kWords);
+    backend->click(main().超级按钮_关闭3);  // sets the draft aside as 草稿.old
+    backend->type(note(), kWords + "!");
+    backend->advance(2000);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hostPath(ui::settings_folder))) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.find(kWords.substr(0, 10)), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("pw"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(files, 4) << "the name, the key block, the draft and the draft set aside";
+}
+
+class SealedDrafts : public SealedNotes {
+protected:
+    void rerun(std::deque<int> answers = {}, std::deque<std::optional<Text>> passwords = {}) {
+        restart();
+        backend->answers = std::move(answers);
+        backend->passwordAnswers = std::move(passwords);
+        startAndUnlock();
+        backend->advance(4500);
+        ASSERT_TRUE(main().loaded());
+    }
+};
+
+TEST_F(SealedDrafts, APlainDraftOfAnEarlierVersionIsOfferedAndThenStoredEncrypted) {
+    putFile(ui::plain_draft_file, kWords);
+    rerun({kAnswerYes});
+    EXPECT_EQ(note().text(), kWords);
+    EXPECT_FALSE(fileBytes(ui::plain_draft_file)) << "the plain copy is gone";
+    EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), kWords);
+    rerun({kAnswerYes});
+    EXPECT_EQ(note().text(), kWords) << "and it is offered again, from the encrypted draft";
+}
+
+TEST_F(SealedDrafts, ADraftOfAnotherPasswordAsksForItAndOneThatDoesNotOpenIsLeftAlone) {
+    const std::string bytes = sealedElsewhere(kWords, "旧密码");
+    putFile(ui::draft_file, bytes);
+    rerun({kAnswerYes}, {Text("旧密码")});
+    EXPECT_EQ(backend->passwordPrompts, std::vector<Text>{Text(ui::note_password)});
+    EXPECT_EQ(note().text(), kWords);
+
+    std::string changed = bytes;
+    changed.back() = static_cast<char>(changed.back() ^ 0x01);
+    putFile(ui::draft_file, changed);
+    rerun({kAnswerYes}, {Text("旧密码")});
+    EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
+    EXPECT_EQ(note().text(), "");
+    backend->type(note(), "new words");
+    backend->advance(2000);
+    EXPECT_EQ(fileBytes(ui::draft_file), changed) << "what does not open is never written over";
+    EXPECT_EQ(mainNotice(), std::string(ui::draft_failed));
+}
+
+TEST_F(SealedDrafts, APlainPasswordWhoseReplacementFailsStillUnlocksAndIsReplacedNextTime) {
+    restart();
+    storePassword("pw");
+    // A folder where the replace keeps its new bytes: the write fails.
+    std::filesystem::create_directories(hostPath(temporaryFor(Text(ui::password_file))));
+    startAndUnlock();
+    backend->advance(4500);
+    ASSERT_TRUE(main().loaded()) << "the unlock goes on";
+    EXPECT_EQ(storedPassword(), "pw");
+
+    std::filesystem::remove_all(hostPath(temporaryFor(Text(ui::password_file))));
+    rerun();
+    EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
+    restart();
+    start();
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    backend->runPending();
+    EXPECT_TRUE(lock().外形框1.visible()) << "the same password opens the key block";
+}
+
+}  // namespace
+}  // namespace inkmoss

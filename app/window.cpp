@@ -211,6 +211,11 @@ void Window::showWaiting(bool on) {
     peer_->showWaitCursor(on);
 }
 
+void Window::displayChanged() {
+    touch();
+    for (Control* control : controls_) control->refit(*peer_);
+}
+
 void Window::useNotice(Control& button, Control& timer) {
     noticeButton_ = &button;
     noticeTimer_ = &timer;

@@ -192,6 +192,11 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // behind its back.
         window_.program().closeRequested(window_);
         return 0;
+    case WM_GETDPISCALEDSIZE:
+        // The form's size at the new resolution, not the current size
+        // scaled: rounded twice, a window moved back and forth would drift.
+        *reinterpret_cast<SIZE*>(lParam) = Scale(static_cast<int>(wParam)).device(window_.design().size);
+        return TRUE;
     case WM_DPICHANGED:
         displayChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -270,7 +275,15 @@ void Win32WindowPeer::displayChanged(int perInch, const RECT& suggested) {
     scale_ = Scale(perInch);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A text's width does not scale with the resolution exactly: hinting
+    // and the fonts the system picks differ from size to size.
+    window_.displayChanged();
     for (Win32ControlPeer* control : controls_) control->rescale();
+    // The notification area's icon size follows the display too.
+    if (trayShown_) {
+        const std::vector<unsigned char> image = trayImage_;
+        setTrayIcon(image, {}, narrow(trayTip_));
+    }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 

@@ -161,6 +161,7 @@ private:
     UINT_PTR nextWork_ = 1;
     HICON trayIcon_ = nullptr;
     std::wstring trayTip_;
+    std::vector<unsigned char> trayImage_;  // to make the icon again at another size
     bool trayShown_ = false;
 };
 

@@ -61,6 +61,7 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
     if (trayIcon_) DestroyIcon(trayIcon_);
     trayIcon_ = icon;
     trayTip_ = tipUnits;
+    trayImage_.assign(image.begin(), image.end());
     trayShown_ = true;
     return true;
 }

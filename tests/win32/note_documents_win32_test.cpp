@@ -3,6 +3,7 @@
 // failures with real files.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,36 @@ TEST_F(NotesWin32, TheFontCommandsNoticeIsSeenForTwoSecondsAfterALongLayout) {
     const ULONGLONG hidden = GetTickCount64();
     EXPECT_GE(hidden - ended, 1900u) << "the command took " << ended - pressed << " ms";
     EXPECT_LE(hidden - ended, 3500u);
+}
+
+// A save replaces the note's bytes, not the note: what the user or another
+// program gave the file stays with it.
+TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
+    const Text note = dir + "\\kept.rjb";
+    const Text other = dir + "\\另一个名字.rjb";
+    writeFile(note, "old");
+    ASSERT_TRUE(SetFileAttributesW(wide(note).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(replaceFile(*backend, note, "new"));
+    EXPECT_EQ(fileBytes(note), "new");
+    EXPECT_NE(GetFileAttributesW(wide(note).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
+
+    ASSERT_TRUE(CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr));
+    ASSERT_TRUE(replaceFile(*backend, note, "newer"));
+    EXPECT_EQ(fileBytes(note), "newer");
+    EXPECT_EQ(fileBytes(other), "newer") << "one file under two names";
+    const HANDLE file = CreateFileW(wide(note).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_TRUE(GetFileInformationByHandle(file, &information));
+    CloseHandle(file);
+    EXPECT_EQ(information.nNumberOfLinks, 2u);
+    // Shorter than before: nothing of the longer old bytes is left at the end.
+    ASSERT_TRUE(replaceFile(*backend, note, "n"));
+    EXPECT_EQ(fileBytes(other), "n");
+    std::vector<Text> names = namesIn(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<Text>{"kept.rjb", "\xC1\xED\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6.rjb"}))
+        << "no temporary file and no copy of the old bytes left";
 }
 
 TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {

@@ -57,6 +57,18 @@ private:
     FileHandle file_;
 };
 
+// What makes the file at `from` the user's, given to the file at `to`.
+void keepIdentity(const std::wstring& from, const std::wstring& to) {
+    WIN32_FILE_ATTRIBUTE_DATA old{};
+    if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &old)) return;
+    FileHandle file(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) SetFileTime(file.get(), &old.ftCreationTime, nullptr, nullptr);
+    file.close();
+    SetFileAttributesW(to.c_str(), old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+}
+
 // How many names the file has.
 DWORD linksOf(const std::wstring& path) {
     FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -209,14 +221,11 @@ bool Win32Backend::moveOver(const Text& from, const Text& to) {
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // A file of several names stays one: its new bytes go into it.
         if (linksOf(target) > 1) return overwriteInPlace(source, target);
-        // The file keeps what makes it itself: attributes, permissions,
-        // creation time, short name, streams. Where the system cannot (a
-        // file system without them), the plain rename below still serves.
-        if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return true;
-        // A failure that already moved the old file away leaves nothing to
-        // rename over; the old bytes are still under their own name.
-        if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+        // The note keeps what the user gave it: its attributes and its
+        // creation time go to the new bytes before they take its name.
+        // (ReplaceFileW would also keep the permissions, but where it fails
+        // it leaves a stray file of its own beside the note.)
+        keepIdentity(target, source);
     }
     return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }

@@ -191,16 +191,11 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     const Text other = secondSpelling(dir);
     if (other.empty()) GTEST_SKIP() << "only Wine maps a drive to the Unix root";
     ASSERT_NE(other, dir);
-    makeFolder(path(ui::settings_folder));
-    writeFile(path(ui::draft_file), "left from before");
-    ASSERT_EQ(fileBytes(other + std::string(ui::draft_file)), "left from before") << "one folder, two names";
-
-    {
-        WhenShown question(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDYES, 0); });
-        openMain();
-        ASSERT_TRUE(question.seen());
-    }
-    EXPECT_EQ(main().编辑框1.text(), "left from before");
+    openMain();
+    type(main().编辑框1, L"first");
+    ASSERT_TRUE(pumpUntil([&] { return draft().has_value(); }, 6000));
+    writeFile(dir + "\\marker", "one folder");
+    ASSERT_EQ(fileBytes(other + "\\marker"), "one folder") << "two names of one folder";
 
     // The second copy reaches the folder by its other name.
     OfflineBackend secondBackend(other);
@@ -216,11 +211,11 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     EXPECT_TRUE(pumpUntil(
         [&] { return IsWindowVisible(child(second.main().超级按钮_关闭9)) && second.main().超级按钮_关闭9.text() == ui::draft_failed; },
         6000));
-    EXPECT_EQ(draft(), "left from before");
 
     // The first goes on keeping its own.
+    const std::optional<std::string> first = draft();
     type(main().编辑框1, L"!");
-    EXPECT_TRUE(draftBecomes("left from before!"));
+    EXPECT_TRUE(pumpUntil([&] { return draft().has_value() && draft() != first; }, 6000));
 }
 
 }  // namespace

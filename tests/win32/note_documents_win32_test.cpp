@@ -183,7 +183,8 @@ TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
     EXPECT_EQ(fileBytes(note), "new");
     EXPECT_NE(GetFileAttributesW(wide(note).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
 
-    ASSERT_TRUE(CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr));
+    if (!CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr))
+        GTEST_SKIP() << "this file system makes no hard links";
     ASSERT_TRUE(replaceFile(*backend, note, "newer"));
     EXPECT_EQ(fileBytes(note), "newer");
     EXPECT_EQ(fileBytes(other), "newer") << "one file under two names";

@@ -13,7 +13,8 @@
 # the machine touches them all alike. Prints figures, judges nothing; not part
 # of the tests. Last, large notes are opened and saved through the program and
 # through the bare system calls (benchmarks/notes/notes_bench.cpp), and typed
-# into while drafts of them are written (benchmarks/drafts/typing_bench.cpp).
+# into while drafts of them are written (benchmarks/drafts/typing_bench.cpp),
+# and the lock's crypto on CNG is timed (benchmarks/crypto/cng_bench.cpp).
 #
 #   benchmarks/run.sh [rounds [program.exe ...]]
 #
@@ -233,4 +234,14 @@ if [ -f "$typing_bench" ]; then
   wine "$typing_bench" | tr -d '\r'
 else
   echo "$typing_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
+fi
+
+# The lock's cost on CNG: the key derivation an unlock waits for, and
+# sealing and opening large notes.
+cng_bench=build/mingw/cng_bench.exe
+echo
+if [ -f "$cng_bench" ]; then
+  wine "$cng_bench" "$rounds" | tr -d '\r'
+else
+  echo "$cng_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
 fi

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "benchmarks/win32_timing.h"
 #include "composition/inkmoss.h"
 #include "editor/main_window.h"
 #include "editor/note_documents.h"
@@ -31,20 +32,8 @@ namespace {
 
 using inkmoss::Text;
 
-double millisecondsOf(const std::function<void()>& work) {
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
+using bench::millisecondsOf;
 
 // Diary-like GB18030 text: Chinese, ASCII and an emoji, CR LF line ends,
 // cut where a character ends.

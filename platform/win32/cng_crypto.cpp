@@ -12,8 +12,8 @@ constexpr std::size_t kMaxLength = std::numeric_limits<ULONG>::max();
 bool succeeded(NTSTATUS status) { return status >= 0; }
 
 // CNG takes its inputs through non-const pointers and never writes them. An
-// empty input still gets a valid address: with a null one some versions of
-// CNG, and Wine's, refuse a zero length they would otherwise accept.
+// empty input still gets a valid address, so no version of CNG, nor Wine's,
+// is asked to take a null pointer with its zero length.
 PUCHAR input(std::string_view bytes) {
     static UCHAR none = 0;
     return bytes.empty() ? &none : reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data()));
@@ -25,6 +25,20 @@ PUCHAR output(std::string& bytes) {
 }
 
 ULONG length(std::string_view bytes) { return static_cast<ULONG>(bytes.size()); }
+
+// GCM's nonce, its associated data and the place of its tag, as CNG takes
+// them: no associated data is a null pointer, as CNG documents it.
+BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO gcm(std::string_view nonce, std::string_view associated, PUCHAR tag) {
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+    BCRYPT_INIT_AUTH_MODE_INFO(info);
+    info.pbNonce = input(nonce);
+    info.cbNonce = length(nonce);
+    info.pbAuthData = associated.empty() ? nullptr : input(associated);
+    info.cbAuthData = length(associated);
+    info.pbTag = tag;
+    info.cbTag = Crypto::kTagBytes;
+    return info;
+}
 
 }  // namespace
 
@@ -135,14 +149,7 @@ std::optional<std::string> CngCrypto::seal(std::string_view key, std::string_vie
     if (!aes) return std::nullopt;
 
     std::string sealed(plain.size() + kTagBytes, '\0');
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
-    BCRYPT_INIT_AUTH_MODE_INFO(info);
-    info.pbNonce = input(nonce);
-    info.cbNonce = length(nonce);
-    info.pbAuthData = associated.empty() ? nullptr : input(associated);
-    info.cbAuthData = length(associated);
-    info.pbTag = reinterpret_cast<PUCHAR>(sealed.data() + plain.size());
-    info.cbTag = kTagBytes;
+    auto info = gcm(nonce, associated, reinterpret_cast<PUCHAR>(sealed.data() + plain.size()));
     ULONG written = 0;
     if (!succeeded(cng->encrypt(aes.get(), input(plain), length(plain), &info, nullptr, 0, output(sealed),
                                 length(plain), &written, 0)) ||
@@ -164,14 +171,7 @@ std::optional<std::string> CngCrypto::open(std::string_view key, std::string_vie
     UCHAR tag[kTagBytes];
     sealed.copy(reinterpret_cast<char*>(tag), kTagBytes, cipher.size());
     std::string plain(cipher.size(), '\0');
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
-    BCRYPT_INIT_AUTH_MODE_INFO(info);
-    info.pbNonce = input(nonce);
-    info.cbNonce = length(nonce);
-    info.pbAuthData = associated.empty() ? nullptr : input(associated);
-    info.cbAuthData = length(associated);
-    info.pbTag = tag;
-    info.cbTag = kTagBytes;
+    auto info = gcm(nonce, associated, tag);
     ULONG written = 0;
     // A tag that does not match (STATUS_AUTH_TAG_MISMATCH) is the one
     // failure to expect here; whatever was decrypted on the way is dropped.

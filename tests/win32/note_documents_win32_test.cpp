@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/files.h"
+#include "platform/win32/cng_crypto.h"
+#include "vault/vault.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
 #include "platform/win32/painting.h"
@@ -390,6 +392,58 @@ TEST_F(FileLayerWin32, ReadingTellsMissingFromUnreadable) {
     EXPECT_EQ(backend->readFile(dir + "\\none\\none.ini").state, FileRead::State::Missing);
     makeFolder(dir + "\\folder.ini");
     EXPECT_EQ(backend->readFile(dir + "\\folder.ini").state, FileRead::State::Unreadable);
+}
+
+TEST_F(NotesWin32, AnEncryptedNoteIsSavedClearedAndOpenedAndAChangedByteIsRefused) {
+    openMain();
+    type(main().编辑框1, L"今天😀");
+    const Text shown = main().编辑框1.text();
+    // A name that ends in .rje asks for the encrypted kind.
+    ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭6, dir + "\\secret.rje").seen);
+    const std::optional<std::string> bytes = fileBytes(dir + "\\secret.rje");
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(Vault::isSealed(*bytes));
+    EXPECT_EQ(bytes->find("\xBD\xF1\xCC\xEC"), std::string::npos) << "no word of it in plain text";
+    EXPECT_EQ(unsealed(bytes), shown);
+    EXPECT_EQ(notice(), ui::saved_rje);
+
+    SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);
+    ASSERT_EQ(main().编辑框1.text(), "");
+    ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\secret.rje").seen);
+    EXPECT_EQ(main().编辑框1.text(), shown);
+    EXPECT_EQ(notice(), ui::loaded);
+
+    std::string changed = *bytes;
+    changed.back() = static_cast<char>(changed.back() ^ 0x01);  // the tag
+    writeFile(dir + "\\secret.rje", changed);
+    type(main().编辑框1, L"!");
+    const Text before = main().编辑框1.text();
+    ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\secret.rje").seen);
+    EXPECT_EQ(notice(), ui::wrong_or_damaged);
+    EXPECT_EQ(main().编辑框1.text(), before) << "the text area keeps its text";
+    EXPECT_EQ(fileBytes(dir + "\\secret.rje"), changed) << "and the file is left as it is";
+}
+
+TEST_F(NotesWin32, ThePasswordBoxAsksWithItsPromptHidesWhatIsTypedAndCancelGivesNothing) {
+    openMain();
+    std::vector<Text> asked;
+    bool hidden = false;
+    {
+        WhenShown box(L"#32770", [&](HWND found) {
+            asked = textsOf(found);
+            hidden = SendMessageW(GetFocus(), EM_GETPASSWORDCHAR, 0, 0) != 0;
+            typeIntoFocus(L"别处 other");
+            pressKey(VK_RETURN);
+        });
+        EXPECT_EQ(main().askPassword(ui::note_password, ui::info_caption), "\xB1\xF0\xB4\xA6 other");
+        EXPECT_TRUE(box.seen());
+    }
+    EXPECT_NE(std::find(asked.begin(), asked.end(), Text(ui::note_password)), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), Text(ui::info_caption)), asked.end());
+    EXPECT_TRUE(hidden) << "the typed password shows as dots";
+
+    WhenShown cancelled(L"#32770", [](HWND) { pressKey(VK_ESCAPE); });
+    EXPECT_EQ(main().askPassword(ui::note_password, ui::info_caption), std::nullopt);
 }
 
 }  // namespace

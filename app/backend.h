@@ -105,7 +105,8 @@ public:
     // waits the same way.
     virtual void finishBackgroundWrites() = 0;
     // Whether this process now owns `path` among the programs running on
-    // the machine: the first to claim it holds it until it ends.
+    // the machine: the first to claim it holds it until it ends, however
+    // another program spells the path.
     virtual bool claim(const Text& path) = 0;
 
     // The cryptographic primitives. Thread-safe, as are the file calls: a
@@ -116,9 +117,10 @@ public:
     // by then. `work` may use only the thread-safe calls.
     virtual void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) = 0;
 
-    // Posts the quit message: the message loop ends.
+    // Posts the quit message: the message loop ends, and the program with
+    // it, exit code 0.
     virtual void quit() = 0;
-    // Tears the program down at once; never returns.
+    // Tears the program down at once after a fatal error; never returns.
     [[noreturn]] virtual void endProgram(int exitCode) = 0;
 };
 

@@ -44,6 +44,17 @@ void Control::fit(const WindowPeer& measure) {
     }
 }
 
+void Control::refit(const WindowPeer& measure) {
+    if (design_->fit == Fit::None) return;
+    const Rect place = place_;
+    const Font font = look_.font;
+    place_.width = design_->place.width;
+    look_.font.height = design_->look.font.height;
+    fit(measure);
+    if (place_ != place) notify(Change::Place);
+    if (look_.font != font) notify(Change::Look);
+}
+
 void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
 void Control::detach() { peer_.reset(); }

@@ -290,6 +290,10 @@ public:
     // Makes room for the text as the design's fit says, measured by the
     // window's platform before the control itself is made.
     void fit(const WindowPeer& measure);
+    // The same, from the design's width and font height again: the window
+    // went to a display where the text takes another width. What changed
+    // shows at once.
+    void refit(const WindowPeer& measure);
     void attach(std::unique_ptr<ControlPeer> peer);
     void detach();
     ControlPeer* peer() const { return peer_.get(); }

@@ -70,13 +70,16 @@ bool Program::anyLoaded() const {
     return std::ranges::any_of(windows_, [](const Window* window) { return window->loaded(); });
 }
 
-// GCC does not carry [[noreturn]] through a virtual call; a backend that
-// returned from its end would leave the caller on an unloaded window.
+// The platform then releases what the process holds, each in its order (the
+// web view before the component system); only a fatal error cuts it short.
 void Program::end() {
-    backend_.endProgram(0);
-    std::abort();
+    for (Window* window : windows_)
+        if (window->loaded()) window->teardown();
+    backend_.quit();
 }
 
+// GCC does not carry [[noreturn]] through a virtual call; a backend that
+// returned from its end would leave the caller on an unloaded window.
 void Program::fatal(std::string_view message) {
     Text text(ui::fatal_head);
     text += "\r\n\r\n";
@@ -116,6 +119,14 @@ void Program::showWritten() {
         else if (written.control && written.control->peer())
             written.control->peer()->changed(Change::Look);
     }
+    for (const auto& [timer, periodMs] : std::exchange(countdowns_, {}))
+        if (timer->peer()) timer->setPeriod(periodMs);
+}
+
+void Program::startWhenShown(Control& timer, int periodMs) {
+    std::erase_if(countdowns_, [&](const auto& countdown) { return countdown.first == &timer; });
+    countdowns_.emplace_back(&timer, periodMs);
+    if (commandDepth_ == 0) showWritten();
 }
 
 void Program::showWaitCursor() {

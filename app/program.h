@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/types.h"
@@ -42,7 +43,9 @@ public:
     // Esc, or the platform's close request.
     void closeRequested(Window& window);
 
-    [[noreturn]] void end();
+    // The normal end: every window goes now, without an event of its own,
+    // and the message loop ends; the caller returns to it at once.
+    void end();
     [[noreturn]] void fatal(std::string_view message);
 
     Text runDirectory() const;
@@ -70,6 +73,10 @@ public:
     // The running command lays out something large: the wait cursor shows
     // until it ends.
     void showWaitCursor();
+    // Starts `timer` with `periodMs` once what the running command wrote is
+    // on the screen, or at once outside a command: a countdown of something
+    // the user must see runs from when it can be seen.
+    void startWhenShown(Control& timer, int periodMs);
 
 private:
     void destroyNow(Window& window);
@@ -86,6 +93,8 @@ private:
         bool operator==(const Written&) const = default;
     };
     std::vector<Written> written_;
+    // Timers to start once the writes are shown, with their periods.
+    std::vector<std::pair<Control*, int>> countdowns_;
     bool waiting_ = false;
     // Keeps the write for the end of the command, or shows it at once
     // outside one.

@@ -222,6 +222,11 @@ void Window::showWaiting(bool on) {
     peer_->showWaitCursor(on);
 }
 
+void Window::displayChanged() {
+    touch();
+    for (Control* control : controls_) control->refit(*peer_);
+}
+
 void Window::useNotice(Control& button, Control& timer) {
     noticeButton_ = &button;
     noticeTimer_ = &timer;
@@ -230,9 +235,12 @@ void Window::useNotice(Control& button, Control& timer) {
 void Window::showNotice(std::string_view text) {
     noticeButton_->setText(text);
     noticeButton_->setVisible(true);
-    // Stop first: a countdown still running from an earlier notice is replaced.
+    // Stop first: a countdown still running from an earlier notice is
+    // replaced. The new one runs from when the notice reaches the screen,
+    // after whatever else the command wrote: a font laid out over a long
+    // note may take longer than the notice is shown.
     noticeTimer_->setPeriod(0);
-    noticeTimer_->setPeriod(kNoticeMs);
+    program_.startWhenShown(*noticeTimer_, kNoticeMs);
 }
 
 void Window::hideNotice() {

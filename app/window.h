@@ -157,6 +157,9 @@ public:
     // The session ends (log-off, shutdown, restart) or the machine goes to
     // sleep: the process may be ended once this returns.
     virtual void onSessionEnding() {}
+    // The window went to a display of another resolution: the labels that
+    // fit their text are measured again there.
+    void displayChanged();
     // Ctrl and a letter key ('A' to 'Z') while the window is active; whether
     // the window took it.
     virtual bool onShortcut(char /*letter*/) { return false; }

@@ -1,6 +1,7 @@
 #include "documents/note_documents.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/backend.h"
 #include "app/control.h"
@@ -35,25 +36,60 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 
+constexpr std::array<std::string_view, 5> kEncodingNames{"GB18030", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE"};
+
 // Decoded text ends at its first zero character, as the text area would end it.
-NoteText fromUnits(std::u16string_view units) {
+NoteText fromUnits(std::u16string_view units, NoteEncoding encoding) {
     const std::size_t zero = units.find(u'\0');
-    return {gb18030::encode(units.substr(0, zero)), zero != units.npos};
+    return {.text = gb18030::encode(units.substr(0, zero)), .cut = zero != units.npos, .encoding = encoding};
+}
+
+// Plain ASCII reads the same either way and stays GB18030. Real GBK text
+// is practically never well-formed UTF-8: its lead bytes would have to be
+// followed by exactly the right number of bytes from 0x80 to 0xBF, again
+// and again; the short texts where that happens are in the tests.
+bool isUtf8WithoutMark(std::string_view bytes) {
+    const bool beyondAscii = std::ranges::any_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    return beyondAscii && unicode::isWellFormedUtf8(bytes);
 }
 
 }  // namespace
 
+std::string_view encodingName(NoteEncoding encoding) { return kEncodingNames[static_cast<std::size_t>(encoding)]; }
+
+NoteEncoding encodingNamed(std::string_view name) {
+    const auto found = std::ranges::find(kEncodingNames, name);
+    return found == kEncodingNames.end() ? NoteEncoding::Gb18030
+                                         : static_cast<NoteEncoding>(found - kEncodingNames.begin());
+}
+
 NoteText noteText(std::string_view bytes) {
-    if (Vault::isSealed(bytes)) return {Text(bytes), false, true};
+    if (Vault::isSealed(bytes)) return {.text = Text(bytes), .sealed = true};
     // The zero bytes of UTF-16 are part of its characters, not their end.
     if (bytes.starts_with(kUtf16LittleMark) || bytes.starts_with(kUtf16BigMark)) {
-        return fromUnits(unicode::fromUtf16(bytes.substr(2), bytes.starts_with(kUtf16BigMark)));
+        const bool big = bytes.starts_with(kUtf16BigMark);
+        return fromUnits(unicode::fromUtf16(bytes.substr(2), big), big ? NoteEncoding::Utf16Big : NoteEncoding::Utf16Little);
     }
-    if (bytes.starts_with(kUtf8Mark)) {
-        return fromUnits(unicode::fromUtf8(bytes.substr(kUtf8Mark.size())));
-    }
+    if (bytes.starts_with(kUtf8Mark)) return fromUnits(unicode::fromUtf8(bytes.substr(kUtf8Mark.size())), NoteEncoding::Utf8Mark);
+    if (isUtf8WithoutMark(bytes)) return fromUnits(unicode::fromUtf8(bytes), NoteEncoding::Utf8);
     const std::size_t zero = bytes.find('\0');
-    return {Text(bytes.substr(0, zero)), zero != bytes.npos};
+    return {.text = Text(bytes.substr(0, zero)), .cut = zero != bytes.npos};
+}
+
+std::string noteBytes(std::string_view text, NoteEncoding encoding) {
+    switch (encoding) {
+    case NoteEncoding::Utf8:
+        return unicode::toUtf8(gb18030::decode(text));
+    case NoteEncoding::Utf8Mark:
+        return Text(kUtf8Mark) + unicode::toUtf8(gb18030::decode(text));
+    case NoteEncoding::Utf16Little:
+        return Text(kUtf16LittleMark) + unicode::toUtf16(gb18030::decode(text), false);
+    case NoteEncoding::Utf16Big:
+        return Text(kUtf16BigMark) + unicode::toUtf16(gb18030::decode(text), true);
+    case NoteEncoding::Gb18030:
+        break;
+    }
+    return Text(text);
 }
 
 std::optional<NoteText> readNote(Backend& backend, const Text& path) {
@@ -62,8 +98,8 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path) {
     return noteText(read.bytes);
 }
 
-bool storeNote(Backend& backend, const Text& path, const Control& edit) {
-    return replaceFile(backend, path, edit.text());
+bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding) {
+    return replaceFile(backend, path, noteBytes(edit.text(), encoding));
 }
 
 bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault) {

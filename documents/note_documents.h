@@ -23,22 +23,35 @@ Text withExtension(std::string_view name, std::string_view extension);
 // Whether `name` ends in `extension` by the same rule.
 bool hasExtension(std::string_view name, std::string_view extension);
 
+// How a document spells its text. A note is saved back the way it was
+// opened, byte-order mark and all, so a document shared with another editor
+// stays readable in both; a new note is the diary's own GB18030.
+enum class NoteEncoding { Gb18030, Utf8, Utf8Mark, Utf16Little, Utf16Big };
+// What the main window keeps of it; any other text names GB18030.
+std::string_view encodingName(NoteEncoding encoding);
+NoteEncoding encodingNamed(std::string_view name);
+
 // A note document's text. A document that starts with a UTF-8 or UTF-16
-// byte-order mark holds the text that encoding gives; any other document is
-// GB18030 (GBK) bytes, taken unconverted. Either way the text ends at the
-// first zero character, as the text area would end it. An encrypted note,
-// known by its header whatever its name, is kept whole for the vault.
+// byte-order mark holds the text that encoding gives, and so does one whose
+// bytes are all well-formed UTF-8 with at least one character past ASCII,
+// as editors save UTF-8 without a mark; any other document is GB18030 (GBK)
+// bytes, taken unconverted. Either way the text ends at the first zero
+// character, as the text area would end it. An encrypted note, known by its
+// header whatever its name, is kept whole for the vault.
 struct NoteText {
     Text text;
     bool cut = false;  // something stood after a zero character and was left out
     bool sealed = false;  // `text` is the encrypted document
+    NoteEncoding encoding = NoteEncoding::Gb18030;
 };
 NoteText noteText(std::string_view bytes);
+// The document that holds `text` in `encoding`: what noteText reads back.
+std::string noteBytes(std::string_view text, NoteEncoding encoding);
 
 // The text of the document at `path`; nothing when it cannot be read.
 std::optional<NoteText> readNote(Backend& backend, const Text& path);
-// Writes the edit box's text to `path` exactly, safely (files.h).
-bool storeNote(Backend& backend, const Text& path, const Control& edit);
+// Writes the edit box's text to `path` in `encoding`, safely (files.h).
+bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding);
 // The same, encrypted with the key of this unlock.
 bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault);
 

@@ -49,7 +49,7 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 24> rows{{
+    static const std::array<Row<MainWindow>, 25> rows{{
         {&M::透明标签6, {"透明标签6", K::TransparentLabel, {620, 439, 52, 14}, ui::main_journal, true, kBottomText}, &M::openJournal},
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
@@ -68,6 +68,8 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::编辑框1, {"编辑框1", K::EditBox, {72, 64, 664, 344}, "", true, kNote}, &M::noteChanged},
         {&M::超级按钮_关闭5, {"超级按钮_关闭5", K::ColourButton, {14, 215, 48, 40}, ui::main_save_txt, true, kTool(20)}, &M::saveTxt},
         {&M::编辑框2, {"编辑框2", K::EditBox, {608, 415, 56, 20}, "", false, kHidden}},
+        // The encoding the note is saved in: the opened document's, else the diary's own.
+        {&M::标签1, {"标签1", K::Label, {608, 395, 56, 20}, "", false, kHidden}},
         {&M::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, kHidden}},
         {&M::超级按钮_关闭3, {"超级按钮_关闭3", K::ColourButton, {14, 116, 48, 40}, "-", true, kTool(33)}, &M::clearNote},
         {&M::超级按钮_关闭2, {"超级按钮_关闭2", K::ColourButton, {14, 65, 48, 40}, "+", true, kTool(24)}, &M::openNote},
@@ -270,7 +272,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         return;
     }
     const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_)
-                               : storeNote(program().backend(), target, 编辑框1);
+                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()));
     if (!stored) {
         showNotice(ui::save_failed);
         return;
@@ -312,6 +314,7 @@ void MainWindow::openNoteFile(const Text& path) {
     const bool aside = 编辑框1.modified() && drafts_.bringUpToDate();
     编辑框1.setTextUndoably(*text);
     编辑框1.clearModified();
+    标签1.setText(encodingName(note->encoding));
     if (aside) drafts_.setAside();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
 }
@@ -341,6 +344,7 @@ void MainWindow::clearNote() {
     // Undoable, so a slip of the mouse costs nothing.
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
+    标签1.setText(encodingName(NoteEncoding::Gb18030));
     if (aside) drafts_.setAside();
     showNotice(ui::cleared);
 }

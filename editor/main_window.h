@@ -45,6 +45,7 @@ public:
     Control 编辑框1;  // the note
     Control 超级按钮_关闭5;  // "≡Txt": saves as .TXT
     Control 编辑框2;  // hidden: the path of the document being opened
+    Control 标签1;  // hidden: the encoding the open document came in
     Control 通用对话框1;  // the open, save and font dialogs
     Control 超级按钮_关闭3;  // "-": clears the note
     Control 超级按钮_关闭2;  // "+": opens a document

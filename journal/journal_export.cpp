@@ -13,7 +13,7 @@ namespace inkmoss::journal {
 
 namespace {
 
-std::string utf8(std::string_view text) { return unicode::toUtf8(gb18030::decode(text)); }
+std::string utf8(std::string_view text) { return unicode::toWellFormedUtf8(gb18030::decode(text)); }
 
 // Text as HTML shows it, never as markup.
 std::string escaped(std::string_view text) {

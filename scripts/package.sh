@@ -20,27 +20,24 @@ cmake -S . -B build/mingw -G Ninja \
   -DCMAKE_PREFIX_PATH="$cache/mingw" >/dev/null
 cmake --build build/mingw --target Inkmoss
 
-# The names are stored as GBK bytes without the zip's UTF-8 flag. Windows'
-# built-in extractor reads a name without the flag in the system's OEM code
-# page, which is GBK (936) on a Chinese Windows, on every version from 7 to
-# 11; the flag it honours only in recent builds, so on Windows 7 and 8 UTF-8
-# names would unpack as gibberish. 7-Zip, WinRAR and Bandizip read GBK names
-# the same way. A non-Chinese Windows would garble them, but the program
-# itself shows its texts right only with the Chinese code page.
-gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
-
+# The names are UTF-8 with the zip's UTF-8 flag (bit 11) in both headers.
+# Windows 10 and 11's own extractor ("Extract All"), 7-Zip, Bandizip,
+# WinRAR, Info-ZIP's unzip and Python's zipfile all honour the flag, on a
+# Windows of any display language; GBK names without it show right only
+# where the OEM code page is 936, and garbled on an English Windows, where
+# the program would then miss 日记. (The Info-ZIP Unicode path extra field
+# beside a GBK name would serve 7-Zip, Bandizip and unzip, but neither
+# Windows' own extractor nor Python's zipfile reads it.)
+# The read-me is UTF-8 with a byte-order mark and CR LF line ends: Notepad
+# on any Windows reads it so, where GBK shows garbled outside China.
 rm -rf "$stage"
 mkdir -p "$stage" dist
 cp build/mingw/Inkmoss.exe "$stage/"
-mkdir "$stage/$(gbk 配置)" "$stage/$(gbk 日记)"
-iconv -f UTF-8 -t GBK "$readme" | sed 's/$/\r/' >"$stage/$(gbk "$(basename "$readme")")"
+mkdir "$stage/配置" "$stage/日记"
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$readme"; } >"$stage/$(basename "$readme")"
 
-# The same tree gives the same zip: every entry dated by the last commit,
-# in UTC, and no extra fields (owners, Unix times).
+# The same tree gives the same zip: every entry dated by the last commit.
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
-find "$stage" -exec touch -h -d "@$stamp" {} +
 rm -f "dist/$zip_name"
-# In the C locale the names go in as the bytes they are on disk.
-(cd "$stage" && LC_ALL=C TZ=UTC zip -q -X -9 -r "../../dist/$zip_name" \
-  Inkmoss.exe "$(gbk 配置)" "$(gbk 日记)" "$(gbk "$(basename "$readme")")")
+python3 scripts/make_zip.py "dist/$zip_name" "$stage" "$stamp" Inkmoss.exe 配置 日记 "$(basename "$readme")"
 echo "dist/$zip_name"

@@ -94,6 +94,7 @@ windows() {
 
   section "Release package"
   bash scripts/package.sh
+  package_readers
 
   section "Windows tests under Wine"
   local exes exe locales locale
@@ -105,9 +106,9 @@ windows() {
   source scripts/wine-env.sh
   for exe in "${exes[@]}"; do
     # The program reads and writes the same on a Chinese Windows (code page
-    # 936) and an English one (1252), so its suite runs under both; the
-    # package is read as a Chinese Windows reads it (wine-env.sh's locale).
-    if [ "$(basename "$exe")" = inkmoss_win32_tests.exe ]; then
+    # 936) and an English one (1252), and its package unpacks the same on
+    # both, so their suites run under both.
+    if [ "$(basename "$exe")" = inkmoss_win32_tests.exe ] || [ "$(basename "$exe")" = package_win32_tests.exe ]; then
       locales=(zh_CN.UTF-8 C.UTF-8)
     else
       locales=("$LC_ALL")
@@ -119,6 +120,26 @@ windows() {
   done
   inkmoss_wine_cleanup
   scaled
+}
+
+# The package's names as two extractors outside Windows read them, under a
+# locale that is not Chinese: Python's zipfile (the zip's UTF-8 flag only)
+# and Info-ZIP's unzip, which unpacks the folders by their names.
+package_readers() {
+  local zip expected unpacked
+  zip=$(ls dist/Inkmoss-*-win64.zip)
+  expected=$'Inkmoss.exe\n配置/\n日记/\n说明.txt'
+  LC_ALL=C.UTF-8 python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip" \
+    >"$logs/python-names"
+  [ "$(cat "$logs/python-names")" = "$expected" ] || { echo "Python's zipfile reads:" >&2; cat "$logs/python-names" >&2; return 1; }
+  [ "$(LC_ALL=C.UTF-8 unzip -Z1 "$zip")" = "$expected" ] || { echo "unzip lists other names" >&2; return 1; }
+  unpacked=$logs/unpacked
+  mkdir "$unpacked"
+  LC_ALL=C.UTF-8 unzip -q "$zip" -d "$unpacked"
+  [ -d "$unpacked/配置" ] && [ -d "$unpacked/日记" ] && [ -f "$unpacked/说明.txt" ] ||
+    { echo "unzip made other names:" >&2; ls "$unpacked" >&2; return 1; }
+  echo "the package's names read right with Python's zipfile and unzip under C.UTF-8"
+  passed=$((passed + 1))
 }
 
 # Windows' display scaling at 125 %, 150 % and 200 %: the scaled suite once

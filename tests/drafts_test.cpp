@@ -178,16 +178,14 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
         ASSERT_EQ(draft(), "kept");
         // Typed after the last write: still part of what the user lets go.
         backend->type(note(), "kept and newer");
-        bool ended = false;
-        try {
-            c.act(*this, *backend, main());
-        } catch (const ProgramEnded&) {
-            ended = true;
+        c.act(*this, *backend, main());
+        if (c.ended) {
+            EXPECT_TRUE(backend->quitPosted) << c.what;
+            EXPECT_FALSE(main().loaded()) << c.what;
         }
-        EXPECT_EQ(ended, c.ended) << c.what;
         EXPECT_EQ(oldDraft(), "kept and newer") << c.what;
         EXPECT_EQ(draft(), std::nullopt) << c.what;
-        if (ended) continue;
+        if (c.ended) continue;
         backend->advance(60000);
         EXPECT_EQ(draft(), std::nullopt) << c.what << ": nothing is left to keep";
     }
@@ -438,7 +436,8 @@ TEST_F(DraftTest, TheEndWaitsForAWriteUnderWay) {
     backend->type(note(), kNote);
     backend->advance(2000);
     ASSERT_TRUE(backend->backgroundWriteRunning());
-    EXPECT_THROW(program->end(), ProgramEnded);
+    program->end();
+    EXPECT_TRUE(backend->quitPosted);
     EXPECT_EQ(draft(), kNote);
 }
 

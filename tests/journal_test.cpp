@@ -213,14 +213,14 @@ TEST_F(JournalFolder, EveryEncodingTheEditorOpensIsSearchedAsItsText) {
     }
     put("utf16le.txt", little);
     put("utf16be.txt", big);
-    put("utf8-without-mark.txt", "去公园");  // the editor shows its bytes as GBK: no match
+    put("utf8-without-mark.txt", "去公园");  // as Notepad saves it: read as its text
     put("other.rjb", gb("在家"));
     const Index index = rescan(*backend, folder(), {});
     const Listing found = listNotes(index, gb(word));
     std::vector<Text> keys;
     for (const ListRow& row : found.rows) keys.push_back(row.key.substr(folder().size() + 1));
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<Text>{"gbk.rjb", "utf16be.txt", "utf16le.txt", "utf8.txt"}));
+    EXPECT_EQ(keys, (std::vector<Text>{"gbk.rjb", "utf16be.txt", "utf16le.txt", "utf8-without-mark.txt", "utf8.txt"}));
     for (const ListRow& row : found.rows) EXPECT_EQ(row.cells[1], gb("去公园"));
 }
 

@@ -368,12 +368,10 @@ TEST_F(LockWindowTest, CloseButtonEscAndFace) {
     backend->pressFace(lock());
     EXPECT_EQ(backend->peerOf(lock()).drags, 1);
 
-    try {
-        backend->click(lock().超级按钮_关闭);
-        FAIL() << "the close button must end the program";
-    } catch (const ProgramEnded& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
+    backend->click(lock().超级按钮_关闭);
+    EXPECT_FALSE(lock().loaded()) << "the close button ends the program";
+    EXPECT_TRUE(backend->quitPosted);
+    EXPECT_TRUE(backend->boxes.empty());
 
     restart();
     start();

@@ -35,13 +35,13 @@ TEST_F(MainWindowTest, TrayEventsByKind) {
     main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(about().loaded());
 
-    backend->menuChoice = 1;  // 退出
-    try {
-        main().onTray(TrayEvent::Menu);
-        FAIL() << "退出 must end the program";
-    } catch (const ProgramEnded& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
+    // 退出 ends the program: every window goes, without a question, and
+    // the message loop ends.
+    backend->menuChoice = 1;
+    main().onTray(TrayEvent::Menu);
+    EXPECT_TRUE(backend->quitPosted);
+    EXPECT_FALSE(main().loaded());
+    EXPECT_FALSE(about().loaded());
 }
 
 struct PositionCase {

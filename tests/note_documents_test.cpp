@@ -61,31 +61,91 @@ struct NoteTextCase {
     std::string bytes;
     std::string text;
     bool cut;
+    NoteEncoding encoding;
 };
 
-TEST(NoteText, AByteOrderMarkDecodesEverythingElseIsTheBytesUpToTheFirstZero) {
+TEST(NoteText, AByteOrderMarkOrWellFormedUtf8DecodesEverythingElseIsTheBytesUpToTheFirstZero) {
     using namespace std::string_literals;
+    using enum NoteEncoding;
     // 今天 and 😀 in GB18030.
     const std::string today = "\xBD\xF1\xCC\xEC", smile = "\x94\x39\xFC\x36";
     const NoteTextCase cases[] = {
-        {"empty", "", "", false},
-        {"GBK with CR LF", today + "\r\nb", today + "\r\nb", false},
-        {"stray bytes kept", "\xFF" "a\x81", "\xFF" "a\x81", false},
-        {"UTF-8 without a mark stays bytes", "\xE4\xBB\x8A", "\xE4\xBB\x8A", false},
-        {"cut at a zero", "a\0b"s, "a", true},
-        {"zero at the end", "a\0"s, "a", true},
-        {"UTF-8 mark", "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9\xF0\x9F\x98\x80\r\n", today + smile + "\r\n", false},
-        {"UTF-8 mark, cut", "\xEF\xBB\xBF" "a\0b"s, "a", true},
-        {"UTF-16 LE", "\xFF\xFE\xCA\x4E\x29\x59\x3D\xD8\x00\xDE\r\0\n\0"s, today + smile + "\r\n", false},
-        {"UTF-16 BE", "\xFE\xFF\x4E\xCA\x59\x29"s, today, false},
-        {"UTF-16 LE, cut at a zero character", "\xFF\xFEn\0\0\0o\0"s, "n", true},
-        {"UTF-16 mark alone", "\xFF\xFE", "", false},
+        {"empty", "", "", false, Gb18030},
+        {"ASCII", "plain\r\n", "plain\r\n", false, Gb18030},
+        {"GBK with CR LF", today + "\r\nb", today + "\r\nb", false, Gb18030},
+        {"stray bytes kept", "\xFF" "a\x81", "\xFF" "a\x81", false, Gb18030},
+        {"UTF-8 without a mark", "\xE4\xBB\x8A\xE5\xA4\xA9\xF0\x9F\x98\x80\r\n", today + smile + "\r\n", false, Utf8},
+        {"UTF-8 without a mark, cut", "\xE4\xBB\x8A\0\xE5\xA4\xA9"s, "\xBD\xF1", true, Utf8},
+        {"UTF-8 cut off in its last character is GBK", "\xE4\xBB\x8A\xE5\xA4", "\xE4\xBB\x8A\xE5\xA4", false, Gb18030},
+        {"overlong UTF-8 is GBK", "\xC0\xAF", "\xC0\xAF", false, Gb18030},
+        {"a UTF-8 surrogate is GBK", "\xED\xA0\x80", "\xED\xA0\x80", false, Gb18030},
+        {"cut at a zero", "a\0b"s, "a", true, Gb18030},
+        {"zero at the end", "a\0"s, "a", true, Gb18030},
+        {"UTF-8 mark", "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9\xF0\x9F\x98\x80\r\n", today + smile + "\r\n", false, Utf8Mark},
+        {"UTF-8 mark, cut", "\xEF\xBB\xBF" "a\0b"s, "a", true, Utf8Mark},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", "", false, Utf8Mark},
+        {"UTF-16 LE", "\xFF\xFE\xCA\x4E\x29\x59\x3D\xD8\x00\xDE\r\0\n\0"s, today + smile + "\r\n", false, Utf16Little},
+        {"UTF-16 BE", "\xFE\xFF\x4E\xCA\x59\x29"s, today, false, Utf16Big},
+        {"UTF-16 LE, cut at a zero character", "\xFF\xFEn\0\0\0o\0"s, "n", true, Utf16Little},
+        {"UTF-16 mark alone", "\xFF\xFE", "", false, Utf16Little},
     };
     for (const NoteTextCase& c : cases) {
         const NoteText note = noteText(c.bytes);
         EXPECT_EQ(note.text, c.text) << c.name;
         EXPECT_EQ(note.cut, c.cut) << c.name;
+        EXPECT_EQ(note.encoding, c.encoding) << c.name;
     }
+}
+
+// Real GBK text is practically never well-formed UTF-8; these are the
+// texts where it is, and the common ones where it is not. A GBK document
+// that is nothing but one of the first kind opens as the UTF-8 it spells.
+TEST(NoteText, GbkTextThatIsAlsoWellFormedUtf8) {
+    struct Case {
+        const char* gbk;
+        const char* shownAs;  // the UTF-8 it spells, or null for none
+    };
+    const Case cases[] = {
+        {"\xD0\xBB\xD0\xBB", "\xD0\xBB\xD0\xBB"},  // 谢谢 spells лл
+        {"\xC2\xBC", "\xC2\xBC"},              // 录 spells ¼
+        {"\xC5\xB6", "\xC5\xB6"},              // 哦 spells Ŷ
+        // 浣犲ソ, the way a UTF-8 "你好" looks when taken as GBK, spells 你好.
+        {"\xE4\xBD\xA0\xE5\xA5\xBD", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"\xC1\xAA\xCD\xA8", nullptr},  // 联通: C1 starts only an overlong form
+        {"\xC4\xE3\xBA\xC3", nullptr},  // 你好
+        {"\xD0\xBB\xD0\xBB\xC4\xE3", nullptr},  // 谢谢你
+        {"\xBD\xF1\xCC\xEC\xCC\xEC\xC6\xF8\xBA\xDC\xBA\xC3", nullptr},  // 今天天气很好
+        {"\xC8\xD5\xBC\xC7", nullptr},  // 日记
+        {"\xE0\xC5", nullptr},  // 嗯
+    };
+    for (const Case& c : cases) {
+        const NoteText note = noteText(c.gbk);
+        if (c.shownAs) {
+            EXPECT_EQ(note.encoding, NoteEncoding::Utf8) << c.gbk;
+            EXPECT_EQ(noteBytes(note.text, NoteEncoding::Utf8), c.shownAs) << c.gbk;
+        } else {
+            EXPECT_EQ(note.encoding, NoteEncoding::Gb18030) << c.gbk;
+            EXPECT_EQ(note.text, c.gbk);
+        }
+    }
+}
+
+TEST(NoteText, EveryEncodingWritesBackTheBytesItRead) {
+    using namespace std::string_literals;
+    const std::string documents[] = {
+        "\xBD\xF1\xCC\xEC\r\n\x94\x39\xFC\x36 \xFF",
+        "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80 \xF0\xA0\xAE\xB7\r\n",
+        // A stray byte, a cut-off sequence and an encoded surrogate behind a mark.
+        "\xEF\xBB\xBF\xE4\xBB\x8A \xFF \xE5\xA4 \xED\xA0\x80 \x80",
+        "\xFF\xFE\xCA\x4E\x3D\xD8\x00\xDE\x00\xD8\r\0\n\0"s,
+        "\xFE\xFF\x4E\xCA\xD8\x3D\xDE\x00"s,
+    };
+    for (const std::string& bytes : documents) {
+        const NoteText note = noteText(bytes);
+        EXPECT_EQ(noteBytes(note.text, note.encoding), bytes) << encodingName(note.encoding);
+        EXPECT_EQ(encodingNamed(encodingName(note.encoding)), note.encoding);
+    }
+    EXPECT_EQ(encodingNamed(""), NoteEncoding::Gb18030) << "a note that was never opened";
 }
 
 TEST(NoteFilter, BecomesZeroSeparatedPairs) {
@@ -237,18 +297,41 @@ TEST_F(NoteTest, OpenReadsUpToTheFirstZeroByteFromTheNotesFolderAndSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(dir / "\xC8\xD5\xBC\xC7" / "a.rjb.RJB"));
 }
 
-TEST_F(NoteTest, AUnicodeDocumentOpensAsItsTextAndIsSavedInTheDiarysEncoding) {
+TEST_F(NoteTest, ADocumentIsSavedInTheEncodingItWasOpenedInAndANewNoteInTheDiarys) {
     using namespace std::string_literals;
-    // "今天 😀" in UTF-16 LE: its zero bytes end nothing.
-    putFile("\\utf16.txt", "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE"s);
-    backend->fileAnswers.push_back(path("utf16.txt"));
-    backend->click(main().超级按钮_关闭2);
-    EXPECT_EQ(mainNotice(), ui::loaded);
-    const std::string gb18030 = "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36";
-    EXPECT_EQ(text().text(), gb18030);
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string saved;  // after "!" is typed at the end
+    };
+    // "今天 😀", then "今天 😀!".
+    const Case cases[] = {
+        {"utf8.txt", "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80", "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80!"},
+        {"utf8mark.txt", "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80",
+         "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80!"},
+        {"utf16.txt", "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE"s, "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE!\0"s},
+        {"utf16be.txt", "\xFE\xFF\x4E\xCA\x59\x29\0 \xD8\x3D\xDE\x00"s, "\xFE\xFF\x4E\xCA\x59\x29\0 \xD8\x3D\xDE\x00\0!"s},
+        {"gbk.txt", "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36", "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36!"},
+    };
+    for (const Case& c : cases) {
+        putFile("\\" + std::string(c.name), c.document);
+        backend->fileAnswers.push_back(path(c.name));
+        backend->click(main().超级按钮_关闭2);
+        EXPECT_EQ(text().text(), "\xBD\xF1\xCC\xEC \x94\x39\xFC\x36") << c.name;
+        backend->type(text(), text().text() + "!");
+        saveRjb(path(c.name));
+        EXPECT_EQ(fileBytes("\\" + std::string(c.name) + ".RJB"), c.saved) << c.name;
+        // Saved under the name itself too: the encoding stays with the note.
+        backend->fileAnswers.push_back(path(std::string(c.name) + ".RJB"));
+        backend->click(main().超级按钮_关闭5);
+        EXPECT_EQ(fileBytes("\\" + std::string(c.name) + ".RJB.TXT"), c.saved) << c.name;
+    }
 
-    saveRjb(path("utf16.txt"));
-    EXPECT_EQ(fileBytes("\\utf16.txt.RJB"), gb18030);
+    // A cleared note is a new one, in the diary's encoding.
+    backend->click(main().超级按钮_关闭3);
+    backend->type(text(), "\xBD\xF1");
+    saveRjb(path("new"));
+    EXPECT_EQ(fileBytes("\\new.RJB"), "\xBD\xF1");
 }
 
 TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
@@ -323,14 +406,17 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
 
     backend->menuChoice = 1;
     backend->answers = {kAnswerYes};
-    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
+    main().onTray(TrayEvent::Menu);
+    EXPECT_TRUE(backend->quitPosted);
+    EXPECT_FALSE(main().loaded());
 }
 
 TEST_F(NoteTest, ExitAfterASaveAsksNothing) {
     backend->type(text(), "saved");
     saveRjb(path("saved"));
     backend->menuChoice = 1;
-    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
+    main().onTray(TrayEvent::Menu);
+    EXPECT_TRUE(backend->quitPosted);
     EXPECT_TRUE(backend->boxes.empty());
 }
 

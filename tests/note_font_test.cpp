@@ -174,6 +174,21 @@ TEST_F(NoteFontTest, NameAngleAndSizeWritesKeepToTheirRanges) {
     EXPECT_EQ(text().look().font.charset, backend->guiFont.charset);
 }
 
+// A megabyte of text takes seconds to lay out in a new font; the notice
+// that says the font is defined is on the screen only once it is.
+TEST_F(NoteFontTest, TheNoticeOfASlowFontCommandIsSeenForItsWholeTwoSeconds) {
+    for (const auto& [layoutMs, face] : {std::pair{500, "KaiTi"}, {1999, "SimHei"}, {5000, "FangSong"}}) {
+        backend->fontLayoutMs = layoutMs;
+        const std::int64_t pressed = backend->now();
+        chooseFont(FontChoice{Font{.face = FaceName(face), .height = 16, .weight = 400}, 0});
+        ASSERT_EQ(backend->now(), pressed + layoutMs) << "the layout took its time";
+        backend->advance(1999);
+        EXPECT_EQ(mainNotice(), ui::font_defined) << layoutMs;
+        backend->advance(1);
+        EXPECT_EQ(mainNotice(), std::nullopt) << layoutMs;
+    }
+}
+
 TEST(FaceName, ALongNameIsCutWhereACharacterBegins) {
     const std::string 宋 = "\xCB\xCE", smile = "\x94\x39\xFC\x36";
     const std::pair<std::string, std::size_t> cases[] = {

@@ -76,7 +76,8 @@ TEST_F(RelockTest, TenMinutesWithoutInputLockButInputKeepsItOpen) {
 TEST_F(RelockTest, EndingFromTheLockedWindowKeepsTheDraftForTheNextStart) {
     backend->type(note(), "unsaved");
     main().onAway();
-    EXPECT_THROW(backend->click(lock().超级按钮_关闭), ProgramEnded);
+    backend->click(lock().超级按钮_关闭);
+    EXPECT_TRUE(backend->quitPosted);
     restart();
     backend->answers = {kAnswerYes};
     startAndUnlock();
@@ -88,7 +89,8 @@ TEST_F(RelockTest, ExitFromTheTrayWhileLockedAsksNothingAndKeepsTheDraft) {
     backend->type(note(), "unsaved");
     main().onAway();
     backend->menuChoice = 1;  // 退出
-    EXPECT_THROW(main().onTray(TrayEvent::Menu), ProgramEnded);
+    main().onTray(TrayEvent::Menu);
+    EXPECT_TRUE(backend->quitPosted);
     EXPECT_TRUE(backend->boxes.empty()) << "nobody may answer for the note while it is locked";
     EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), "unsaved");
 }

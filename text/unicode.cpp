@@ -78,11 +78,62 @@ std::u16string fromUtf16(std::string_view bytes, bool bigEndian) {
     return text;
 }
 
+bool isWellFormedUtf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        char32_t point = 0;
+        const std::size_t length = sequenceAt(bytes, at, point);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string toUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 3);
+    const auto put = [&](unsigned value) { bytes += static_cast<char>(value); };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char32_t point = text[at];
+        const bool pair = point >= 0xD800 && point <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+                          text[at + 1] <= 0xDFFF;
+        if (pair) point = 0x10000 + ((point - 0xD800) << 10) + (text[++at] - 0xDC00);
+        if (point < 0x80) {
+            put(point);
+        } else if (point >= 0xDC80 && point <= 0xDCFF) {
+            put(point - 0xDC00);
+        } else if (point < 0x800) {
+            put(0xC0 | point >> 6), put(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            put(0xE0 | point >> 12), put(0x80 | (point >> 6 & 0x3F)), put(0x80 | (point & 0x3F));
+        } else {
+            put(0xF0 | point >> 18), put(0x80 | (point >> 12 & 0x3F)), put(0x80 | (point >> 6 & 0x3F)),
+                put(0x80 | (point & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::string toUtf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 }  // namespace inkmoss::unicode
 
 namespace inkmoss::unicode {
 
-std::string toUtf8(std::u16string_view text) {
+std::string toWellFormedUtf8(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size() * 3);
     for (std::size_t at = 0; at < text.size(); ++at) {

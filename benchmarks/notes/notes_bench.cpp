@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             open.push_back(millisecondsOf([&] { area.setTextUndoably(inkmoss::readNote(backend, source)->text); }));
             rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, rawSource); }));
-            save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area); }));
+            save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area, inkmoss::NoteEncoding::Gb18030); }));
             rawSaved.push_back(millisecondsOf([&] { rawSave(edit, rawTarget); }));
         }
         std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",

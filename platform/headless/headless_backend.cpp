@@ -423,6 +423,7 @@ void HeadlessControlPeer::changed(Change what) {
         if (font != control.look().font) {
             font = control.look().font;
             ++fontApplications;
+            if (control.design().kind == Kind::EditBox) backend_.now_ += backend_.fontLayoutMs;
         }
         break;
     case Change::Address:

@@ -70,6 +70,9 @@ struct ScriptedUser {
 struct ScriptedWorld {
     Size screen;
     Date todayIs{2026, 12, 13};
+    // How long an edit box takes on the clock to lay its text out in a new
+    // font, as a large note does on the real system.
+    int fontLayoutMs = 0;
     Font guiFont{.face = "SimSun", .height = 12, .weight = 400, .charset = 134, .pitchAndFamily = 2};
     // The network: an answer for each request, "" for a failure. The caller
     // of a lookup waits on the clock as long as it would on the real one.

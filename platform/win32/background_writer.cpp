@@ -9,7 +9,7 @@
 
 namespace inkmoss {
 
-BackgroundWriter::BackgroundWriter(FileSystem& files) : files_(files) {}
+BackgroundWriter::BackgroundWriter(FileSystem& files, Starter start) : files_(files), start_(std::move(start)) {}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -22,14 +22,24 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::write(Job job) {
     std::optional<Job> replaced;
+    std::optional<Job> refused;
     {
         std::lock_guard lock(mutex_);
         replaced = std::exchange(waiting_, std::move(job));
         if (replaced) keep(std::move(replaced->text));
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = start_([this] { work(); });
+            } catch (...) {
+                // Nobody would ever take the job: it fails now, and a later
+                // one tries to start the worker again.
+                refused = std::exchange(waiting_, std::nullopt);
+            }
+        }
     }
     changed_.notify_all();
     if (replaced) replaced->ended(Outcome::Replaced);
+    if (refused) refused->ended(Outcome::Failed);
 }
 
 std::wstring BackgroundWriter::spare() {
@@ -49,12 +59,16 @@ void BackgroundWriter::finish() {
 }
 
 bool BackgroundWriter::carryOut(const Job& job) {
-    std::string bytes = narrow(job.text);
-    if (!job.seal) return replaceFile(files_, job.path, bytes);
-    const std::optional<std::string> sealed = job.seal(bytes);
-    // The plain copy held the user's words: nothing of it stays in memory.
-    SecureZeroMemory(bytes.data(), bytes.size());
-    return sealed && replaceFile(files_, job.path, *sealed);
+    try {
+        std::string bytes = narrow(job.text);
+        if (!job.seal) return replaceFile(files_, job.path, bytes);
+        const std::optional<std::string> sealed = job.seal(bytes);
+        // The plain copy held the user's words: nothing of it stays in memory.
+        SecureZeroMemory(bytes.data(), bytes.size());
+        return sealed && replaceFile(files_, job.path, *sealed);
+    } catch (...) {
+        return false;
+    }
 }
 
 void BackgroundWriter::work() {

@@ -30,13 +30,19 @@ public:
         Backend::Seal seal;
     };
 
+    // Starts the worker running `work`; throws when the system has no
+    // thread to give.
+    using Starter = std::function<std::thread(std::function<void()> work)>;
+    static std::thread startThread(std::function<void()> work) { return std::thread(std::move(work)); }
     // The files are written through `files`' plain file calls.
-    explicit BackgroundWriter(FileSystem& files);
+    explicit BackgroundWriter(FileSystem& files, Starter start = startThread);
     // Finishes what runs and waits.
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
+    // A job the worker cannot take, because it cannot start, ends Failed at
+    // once.
     void write(Job job);
     // Returns once no job runs or waits.
     void finish();
@@ -48,11 +54,14 @@ public:
 
 private:
     void work();
+    // The job's write; false for whatever it throws, a text too large for
+    // the memory left among it: the worker must never end the program.
     bool carryOut(const Job& job);
     // Keeps the larger of `text`'s memory and the spare's; under the lock.
     void keep(std::wstring text);
 
     FileSystem& files_;
+    Starter start_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> waiting_;

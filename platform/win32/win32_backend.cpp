@@ -30,6 +30,7 @@ public:
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return handle_; }
     bool close() {
+        if (!valid()) return false;
         const bool closed = CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
@@ -58,32 +59,87 @@ private:
     FileHandle file_;
 };
 
-// The name of the mutex that stands for a file: from its full path, the same
-// however the path's letters are cased, and hashed, as a long path would not
-// fit the length a name may have. Global, so a copy run by another user of
-// the machine from the same folder sees it too.
-std::wstring claimName(const Text& path) {
-    std::wstring full = filePath(path);
-    CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const wchar_t unit : full) {
-        hash ^= static_cast<std::uint16_t>(unit);
-        hash *= 1099511628211ull;
+// What makes the file at `from` the user's, given to the file at `to`.
+void keepIdentity(const std::wstring& from, const std::wstring& to) {
+    WIN32_FILE_ATTRIBUTE_DATA old{};
+    if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &old)) return;
+    FileHandle file(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) SetFileTime(file.get(), &old.ftCreationTime, nullptr, nullptr);
+    file.close();
+    SetFileAttributesW(to.c_str(), old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+}
+
+// How many names the file has.
+DWORD linksOf(const std::wstring& path) {
+    FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return 1;
+    return information.nNumberOfLinks;
+}
+
+// Copies every byte of `from` over the bytes of `to`, the same file as
+// before, and flushes it.
+bool copyInto(HANDLE from, HANDLE to) {
+    if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) != 0 || SetFilePointer(to, 0, nullptr, FILE_BEGIN) != 0) return false;
+    std::string chunk(1 << 20, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
+        if (got == 0) break;
+        DWORD written = 0;
+        if (!WriteFile(to, chunk.data(), got, &written, nullptr) || written != got) return false;
     }
-    std::wstring name = L"Global\\Inkmoss.";
-    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 0xF];
-    return name;
+    return SetEndOfFile(to) && FlushFileBuffers(to);
+}
+
+// A rename would leave the file's other names on the old bytes. The new
+// bytes are written into the file itself instead, while a copy of the old
+// ones waits beside it: a write that fails puts them back, and if even that
+// fails the copy stays, so the old file is never lost.
+bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
+    const std::wstring keep = to + L".inkmoss-old";
+    if (!CopyFileW(to.c_str(), keep.c_str(), FALSE)) return false;
+    FileHandle old(CreateFileW(keep.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+    FileHandle fresh(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle target(CreateFileW(to.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!old.valid() || !FlushFileBuffers(old.get()) || !fresh.valid() || !target.valid()) {
+        old.close();
+        DeleteFileW(keep.c_str());
+        return false;
+    }
+    if (copyInto(fresh.get(), target.get())) {
+        old.close();
+        fresh.close();
+        DeleteFileW(keep.c_str());
+        DeleteFileW(from.c_str());
+        return true;
+    }
+    const bool restored = copyInto(old.get(), target.get());
+    old.close();
+    if (restored) DeleteFileW(keep.c_str());
+    return false;
 }
 
 }  // namespace
 
-Win32Backend::Win32Backend(std::optional<Text> runDirectory)
-    : runDirectory_(std::move(runDirectory)), windowClass_(Win32WindowPeer::registerClass()) {}
+Win32Backend::Win32Backend(std::optional<Text> runDirectory, BackgroundWriter::Starter startWorker)
+    : runDirectory_(std::move(runDirectory)),
+      windowClass_(Win32WindowPeer::registerClass()),
+      writer_(*this, std::move(startWorker)) {}
 
 Win32Backend::~Win32Backend() {
     // The worker writes through this backend's file calls.
     writer_.finish();
-    for (const auto& [name, mutex] : claims_) CloseHandle(mutex);
+    for (const auto& [path, lock] : claims_) CloseHandle(lock);
+    // After the windows and their web views, which the composition above
+    // took down before this backend.
+    if (componentsStarted_) OleUninitialize();
     if (windowClass_) UnregisterClassW(MAKEINTATOM(windowClass_), GetModuleHandleW(nullptr));
 }
 
@@ -118,7 +174,7 @@ void Win32Backend::prepareProcess() {
     // With the backslash a drive root ("C:") means its root, not the drive's
     // current folder.
     SetCurrentDirectoryW(wide(runDirectory() + "\\").c_str());
-    OleInitialize(nullptr);
+    if (!componentsStarted_) componentsStarted_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
 FileRead Win32Backend::readFile(const Text& path) {
@@ -160,10 +216,20 @@ std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
 
 bool Win32Backend::moveOver(const Text& from, const Text& to) {
     // Windows refuses to rename over a read-only file; Wine does not.
+    const std::wstring source = filePath(from);
     const std::wstring target = filePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    return MoveFileExW(filePath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A file of several names stays one: its new bytes go into it.
+        if (linksOf(target) > 1) return overwriteInPlace(source, target);
+        // The note keeps what the user gave it: its attributes and its
+        // creation time go to the new bytes before they take its name.
+        // (ReplaceFileW would also keep the permissions, but where it fails
+        // it leaves a stray file of its own beside the note.)
+        keepIdentity(target, source);
+    }
+    return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
@@ -234,14 +300,20 @@ void Win32Backend::openAddress(const Text& address) {
 
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
                                      std::function<void(bool)> written, Seal seal) {
-    std::wstring text = writer_.spare();
-    static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
     auto ended = [post = uiThread_.post(), owner = ownerOf(owner),
                   written = std::move(written)](BackgroundWriter::Outcome outcome) mutable {
         if (outcome == BackgroundWriter::Outcome::Replaced) return;
         post(owner, [written = std::move(written), outcome] { written(outcome == BackgroundWriter::Outcome::Written); });
     };
-    writer_.write({path, std::move(text), std::move(ended), std::move(seal)});
+    try {
+        std::wstring text = writer_.spare();
+        static_cast<const Win32ControlPeer*>(edit.peer())->copyShownText(text);
+        writer_.write({path, std::move(text), ended, std::move(seal)});
+    } catch (const std::bad_alloc&) {
+        // No memory for a copy of a long note: a draft that was not written,
+        // reported as any other.
+        ended(BackgroundWriter::Outcome::Failed);
+    }
 }
 
 Crypto& Win32Backend::crypto() { return crypto_; }
@@ -262,17 +334,19 @@ UiThread::Owner Win32Backend::ownerOf(const Window& window) {
 
 void Win32Backend::finishBackgroundWrites() { writer_.finish(); }
 
+// The claim is a file beside `path` that this process opens sharing
+// nothing, for as long as it runs. A name would be one spelling of the
+// folder among many (a mapped drive and its UNC path, a subst drive, a
+// junction, a synced folder on another machine); the file is one, and its
+// file system lets one program at a time hold it. It goes with its handle,
+// when the process ends in any way.
 bool Win32Backend::claim(const Text& path) {
-    const std::wstring name = claimName(path);
-    if (claims_.contains(name)) return true;
-    // Without a handle, another user's copy holds it and keeps it from us.
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return false;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return false;
-    }
-    claims_[name] = mutex;
+    if (claims_.contains(path)) return true;
+    makeDirectory(directoryOf(path));
+    const HANDLE lock = CreateFileW(filePath(path + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) return false;
+    claims_[path] = lock;
     return true;
 }
 
@@ -285,6 +359,7 @@ std::int64_t Win32Backend::idleMs() const {
 
 void Win32Backend::quit() { PostQuitMessage(0); }
 
+// The fatal path only: the program may be in any state.
 void Win32Backend::endProgram(int exitCode) {
     // Icons of a process that is gone would stay in the notification area
     // until the mouse passes over them.

@@ -23,8 +23,10 @@ class Win32WindowPeer;
 class Win32Backend : public Backend {
 public:
     // Without `runDirectory` the program runs where its executable lies; an
-    // in-process test gives a folder of its own instead.
-    explicit Win32Backend(std::optional<Text> runDirectory = std::nullopt);
+    // in-process test gives a folder of its own instead, and may start the
+    // background writer's worker its own way.
+    explicit Win32Backend(std::optional<Text> runDirectory = std::nullopt,
+                          BackgroundWriter::Starter startWorker = BackgroundWriter::startThread);
     ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
@@ -55,7 +57,7 @@ public:
     Crypto& crypto() override;
     void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
     void finishBackgroundWrites() override;
-    // A named mutex derived from the file's full path, held until the end.
+    // A lock on the file `path` + ".lock", held until the end.
     bool claim(const Text& path) override;
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;
@@ -82,13 +84,14 @@ private:
     Gdi gdi_;
     ATOM windowClass_ = 0;
     HCURSOR beforeWait_ = nullptr;
+    bool componentsStarted_ = false;
     std::vector<Win32WindowPeer*> windows_;
-    std::map<std::wstring, HANDLE> claims_;  // by name
+    std::map<Text, HANDLE> claims_;  // the open locks, by the path claimed
     UiThread uiThread_;
     // Before the writer, so a draft still being sealed on its worker at the
     // end finds the service there.
     CngCrypto crypto_;
-    BackgroundWriter writer_{*this};
+    BackgroundWriter writer_;
 };
 
 }  // namespace inkmoss

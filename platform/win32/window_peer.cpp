@@ -108,6 +108,10 @@ LRESULT CALLBACK Win32WindowPeer::procedure(HWND hwnd, UINT message, WPARAM wPar
 }
 
 LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbarCreatedMessage()) {
+        trayRecreated();
+        return 0;
+    }
     switch (message) {
     case WM_ERASEBKGND:
         return 1;  // the buffered paint covers every pixel
@@ -209,6 +213,11 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOLORCHANGE:
         if (message == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST) contrastChanged();
         break;
+    case WM_GETDPISCALEDSIZE:
+        // The form's size at the new resolution, not the current size
+        // scaled: rounded twice, a window moved back and forth would drift.
+        *reinterpret_cast<SIZE*>(lParam) = Scale(static_cast<int>(wParam)).device(window_.design().size);
+        return TRUE;
     case WM_DPICHANGED:
         displayChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -287,7 +296,15 @@ void Win32WindowPeer::displayChanged(int perInch, const RECT& suggested) {
     scale_ = Scale(perInch);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A text's width does not scale with the resolution exactly: hinting
+    // and the fonts the system picks differ from size to size.
+    window_.displayChanged();
     for (Win32ControlPeer* control : controls_) control->rescale();
+    // The notification area's icon size follows the display too.
+    if (trayShown_) {
+        const std::vector<unsigned char> image = trayImage_;
+        setTrayIcon(image, {}, narrow(trayTip_));
+    }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 

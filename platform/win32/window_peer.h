@@ -28,6 +28,9 @@ inline constexpr UINT kTabMessage = WM_APP + 3;
 // The message the notification area sends about the window's icon.
 inline constexpr UINT kTrayMessage = 0x8064;
 inline constexpr UINT kTrayIconId = 100;
+// The message the shell sends every top-level window when a new
+// notification area has started.
+UINT taskbarCreatedMessage();
 
 class Win32WindowPeer : public WindowPeer {
 public:
@@ -108,6 +111,8 @@ private:
     void paintBuffered(HDC dc, const RECT& area);
     void leftButtonDown(Point at);
     void trayEvent(LPARAM mouseMessage);
+    // Puts the icon up again in a notification area that started anew.
+    void trayRecreated();
     LRESULT controlColour(UINT message, WPARAM wParam, LPARAM lParam);
     // The end of the session, the machine's sleep and the session's lock.
     LRESULT sessionMessage(UINT message, WPARAM wParam);
@@ -143,6 +148,8 @@ private:
     bool sessionWatched_ = false;
     std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     HICON trayIcon_ = nullptr;
+    std::wstring trayTip_;
+    std::vector<unsigned char> trayImage_;  // to make the icon again at another size
     bool trayShown_ = false;
 };
 

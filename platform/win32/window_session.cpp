@@ -17,6 +17,9 @@ LRESULT Win32WindowPeer::sessionMessage(UINT message, WPARAM wParam) {
     const bool sleeping = message == WM_POWERBROADCAST && wParam == PBT_APMSUSPEND;
     const bool ending = message == WM_QUERYENDSESSION || (message == WM_ENDSESSION && wParam) || sleeping;
     if (ending) window_.onSessionEnding();
+    // The process may end without another message: an icon left behind
+    // would stay in the notification area as a ghost.
+    if (message == WM_ENDSESSION && wParam) removeTrayIcon();
     // Whoever wakes the machine or unlocks the session may not be the writer.
     if (sleeping || (message == WM_WTSSESSION_CHANGE && wParam == WTS_SESSION_LOCK)) window_.onAway();
     return message == WM_ENDSESSION || message == WM_WTSSESSION_CHANGE ? 0 : TRUE;

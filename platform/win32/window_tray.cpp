@@ -39,15 +39,38 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kTrayMessage;
     data.hIcon = icon;
-    wide(tip).copy(data.szTip, std::size(data.szTip) - 1);
+    const std::wstring tipUnits = wide(tip);
+    tipUnits.copy(data.szTip, std::size(data.szTip) - 1);
     if (!shell::notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
         DestroyIcon(icon);
         return false;
     }
     if (trayIcon_) DestroyIcon(trayIcon_);
     trayIcon_ = icon;
+    trayTip_ = tipUnits;
+    trayImage_.assign(image.begin(), image.end());
     trayShown_ = true;
     return true;
+}
+
+// A new notification area knows no icons: Explorer restarted, and tells
+// every top-level window so.
+void Win32WindowPeer::trayRecreated() {
+    if (!trayShown_) return;
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = hwnd_;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kTrayMessage;
+    data.hIcon = trayIcon_;
+    trayTip_.copy(data.szTip, std::size(data.szTip) - 1);
+    shell::notifyIcon(NIM_ADD, data);
+}
+
+UINT taskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
 }
 
 void Win32WindowPeer::removeTrayIcon() {
@@ -68,7 +91,13 @@ int Win32WindowPeer::popUpMenu(std::span<const std::string_view> items, Point at
     if (!menu) return -1;
     UINT_PTR command = 1;
     for (std::string_view item : items) AppendMenuW(menu, MF_STRING, command++, wide(item).c_str());
+    // A menu of a window in the background stays open whatever the user
+    // clicks elsewhere: the window comes forward first, and the message
+    // after it lets the menu's end take effect at once, as Windows asks of
+    // notification icons.
+    SetForegroundWindow(hwnd_);
     const int chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd_, nullptr);
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
     DestroyMenu(menu);
     return chosen - 1;
 }

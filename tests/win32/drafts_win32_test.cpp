@@ -2,13 +2,18 @@
 // that writes, the session's end and the machine's sleep, real files.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <string>
 
 #include "app/files.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -114,8 +119,103 @@ TEST_F(DraftsWin32, TheEndWaitsForTheWriteUnderWay) {
     type(main().编辑框1, L"!");
     const Text shown = main().编辑框1.text();
     SendMessageW(child(main().超级按钮_关闭1), BM_CLICK, 0, 0);
-    EXPECT_THROW(program->end(), ProgramEnded);
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0);
     EXPECT_EQ(draft(), shown);
+}
+
+// A file call that runs out of memory, as the copy of a long note does on a
+// machine that has none left.
+class StarvedBackend : public OfflineBackend {
+public:
+    using OfflineBackend::OfflineBackend;
+    std::unique_ptr<OutputFile> createFile(const Text& path) override {
+        if (GetCurrentThreadId() != uiThread_) throw std::bad_alloc();
+        return OfflineBackend::createFile(path);
+    }
+
+private:
+    DWORD uiThread_ = GetCurrentThreadId();
+};
+
+TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) {
+    // The window class goes with the backend, so the old one goes first.
+    program.reset();
+    backend.reset();
+    backend = std::make_unique<StarvedBackend>(dir);
+    backend->endHook = [](int code) { throw ProgramEnded{code}; };
+    program = std::make_unique<Inkmoss>(*backend);
+    openMain();
+    type(main().编辑框1, L"one");
+    EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
+    EXPECT_EQ(draft(), std::nullopt);
+    // The worker lives on: the next draft is tried again, and the end waits for it.
+    type(main().编辑框1, L" two");
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0);
+}
+
+TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
+    program.reset();
+    backend.reset();
+    backend = std::make_unique<OfflineBackend>(dir, [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    backend->endHook = [](int code) { throw ProgramEnded{code}; };
+    program = std::make_unique<Inkmoss>(*backend);
+    openMain();
+    type(main().编辑框1, L"one");
+    EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
+    SendMessageW(window(), WM_QUERYENDSESSION, 0, 0);
+    EXPECT_EQ(draft(), std::nullopt);
+    program->end();
+    EXPECT_EQ(backend->messageLoop(), 0) << "nothing to wait for";
+}
+
+// The test's folder through the drive Wine maps to the root of the Unix file
+// system: the same folder behind a symbolic link (the prefix's drive C), as
+// a junction or a mapped drive gives one a second spelling on Windows.
+Text secondSpelling(const Text& folder) {
+    char* CDECL wine_get_unix_file_name(const wchar_t*);
+    const auto unixName = SystemLibrary(L"kernel32.dll").function<decltype(wine_get_unix_file_name)>("wine_get_unix_file_name");
+    if (!unixName) return {};
+    char* name = unixName(wide(folder).c_str());
+    if (!name) return {};
+    std::string spelling = std::string("Z:") + name;
+    HeapFree(GetProcessHeap(), 0, name);
+    std::replace(spelling.begin(), spelling.end(), '/', '\\');
+    return spelling;
+}
+
+TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
+    const Text other = secondSpelling(dir);
+    if (other.empty()) GTEST_SKIP() << "only Wine maps a drive to the Unix root";
+    ASSERT_NE(other, dir);
+    openMain();
+    type(main().编辑框1, L"first");
+    ASSERT_TRUE(pumpUntil([&] { return draft().has_value(); }, 6000));
+    writeFile(dir + "\\marker", "one folder");
+    ASSERT_EQ(fileBytes(other + "\\marker"), "one folder") << "two names of one folder";
+
+    // The second copy reaches the folder by its other name.
+    OfflineBackend secondBackend(other);
+    secondBackend.endHook = [](int code) { throw ProgramEnded{code}; };
+    Inkmoss second(secondBackend);
+    WhenShown offer(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
+    second.start();
+    ASSERT_TRUE(second.load(second.main()));
+    pump();
+    EXPECT_FALSE(offer.seen()) << "the first copy's live draft is not offered";
+    EXPECT_EQ(second.main().编辑框1.text(), "");
+    type(second.main().编辑框1, L"second");
+    EXPECT_TRUE(pumpUntil(
+        [&] { return IsWindowVisible(child(second.main().超级按钮_关闭9)) && second.main().超级按钮_关闭9.text() == ui::draft_failed; },
+        6000));
+
+    // The first goes on keeping its own.
+    const std::optional<std::string> first = draft();
+    type(main().编辑框1, L"!");
+    EXPECT_TRUE(pumpUntil([&] { return draft().has_value() && draft() != first; }, 6000));
 }
 
 }  // namespace

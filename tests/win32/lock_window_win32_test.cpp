@@ -393,8 +393,15 @@ TEST_F(LockWindowWin32, ATrayIconIsMadeFromAnIconImageOrNotAtAllAndGoesWithThePr
     EXPECT_FALSE(trayHasIcon(window())) << "the old icon is gone as well";
 
     ASSERT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
-    EXPECT_THROW(program->end(), ProgramEnded);
-    EXPECT_FALSE(trayHasIcon(window())) << "the end of the program takes its icons along";
+    EXPECT_THROW(backend->endProgram(-1), ProgramEnded);
+    EXPECT_FALSE(trayHasIcon(window())) << "the fatal end takes the icons along";
+
+    ASSERT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
+    const HWND lockWindow = window();
+    program->end();
+    EXPECT_FALSE(trayHasIcon(lockWindow)) << "and so does the normal end";
+    EXPECT_FALSE(IsWindow(lockWindow));
+    EXPECT_EQ(backend->messageLoop(), 0) << "the message loop ends";
 }
 
 TEST_F(LockWindowWin32, EscClosesTheLastWindowAndEndsTheMessageLoop) {

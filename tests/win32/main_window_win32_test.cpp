@@ -200,6 +200,49 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
     EXPECT_FALSE(program->about().loaded());
 }
 
+// The icon's menu belongs to a window in the background: the user clicked
+// the notification area. Unless that window comes forward, a click
+// elsewhere leaves the menu open.
+TEST_F(MainWindowWin32, TheIconsMenuBringsItsWindowForwardAndLetsItsEndTakeEffect) {
+    openMain();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                       nullptr, nullptr);
+    SetForegroundWindow(other);
+    pump();
+    ASSERT_EQ(GetForegroundWindow(), other);
+    HWND foreground = nullptr;
+    WhenShown menu(L"#32768", [&](HWND) {
+        foreground = GetForegroundWindow();
+        EndMenu();
+    });
+    SendMessageW(window(), kTrayMessage, kTrayIconId, WM_RBUTTONUP);
+    ASSERT_TRUE(menu.seen());
+    EXPECT_EQ(foreground, window());
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, window(), WM_NULL, WM_NULL, PM_REMOVE)) << "the message that follows the menu";
+    DestroyWindow(other);
+}
+
+TEST_F(MainWindowWin32, TheIconComesBackWithANewNotificationAreaAndGoesWithTheSession) {
+    openMain();
+    ASSERT_TRUE(trayHasIcon(window()));
+    // Explorer ended, and its icons with it.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window();
+    data.uID = kTrayIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(trayHasIcon(window()));
+    SendMessageW(window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(trayHasIcon(window())) << "the new Explorer shows it again";
+
+    SendMessageW(window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageW(window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(trayHasIcon(window())) << "a log-off that was called off";
+    SendMessageW(window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(trayHasIcon(window())) << "no ghost of it after the session";
+}
+
 // The menu's items, chosen with the keyboard as a user would.
 class TrayMenuWin32 : public MainWindowWin32 {
 protected:
@@ -222,8 +265,24 @@ TEST_F(TrayMenuWin32, AboutOpensTheAboutWindow) {
 
 TEST_F(TrayMenuWin32, ExitEndsTheProgramAndTakesTheIconAlong) {
     openMain();
-    EXPECT_THROW(choose(1), ProgramEnded);
-    EXPECT_FALSE(trayHasIcon(window()));
+    const HWND mainWindow = window();
+    program->load(program->about());
+    WhenShown menu(L"#32768", [](HWND popup) {
+        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    // Without pumping afterwards: the quit message is the loop's to find.
+    SendMessageW(mainWindow, kTrayMessage, kTrayIconId, WM_RBUTTONUP);
+    ASSERT_TRUE(menu.seen());
+    EXPECT_FALSE(main().loaded());
+    EXPECT_FALSE(program->about().loaded()) << "every window goes";
+    EXPECT_FALSE(IsWindow(mainWindow));
+    EXPECT_FALSE(trayHasIcon(mainWindow));
+    // The loop the program runs in ends by itself, exit code 0.
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+    EXPECT_EQ(backend->messageLoop(), 0);
+    KillTimer(nullptr, watchdog);
 }
 
 TEST_F(TrayMenuWin32, ShowWindowBringsAMinimisedWindowBackCentred) {

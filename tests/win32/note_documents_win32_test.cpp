@@ -128,6 +128,86 @@ TEST_F(NotesWin32, AMegabyteNoteIsPastedTypedSavedAndOpenedWhole) {
     EXPECT_EQ(fileBytes(dir + "\\again.RJB"), expected);
 }
 
+TEST_F(NotesWin32, ANotepadNoteOpensAsItsTextAndIsSavedBackInItsOwnEncoding) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string saved;  // after "!" is typed at the end
+    };
+    using namespace std::string_literals;
+    // "今天 😀" as Notepad saves it, then with "!" after it.
+    const Case cases[] = {
+        {"utf8.txt", "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80", "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80!"},
+        {"mark.txt", "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80",
+         "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80!"},
+        {"utf16.txt", "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE"s, "\xFF\xFE\xCA\x4E\x29\x59 \0\x3D\xD8\x00\xDE!\0"s},
+    };
+    openMain();
+    for (const Case& c : cases) {
+        writeFile(dir + "\\" + c.name, c.document);
+        ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭2, dir + "\\" + c.name).seen) << c.name;
+        std::wstring shown(16, L'\0');
+        shown.resize(static_cast<std::size_t>(GetWindowTextW(text(), shown.data(), static_cast<int>(shown.size()))));
+        EXPECT_EQ(shown, L"今天 😀") << c.name;
+        SendMessageW(text(), EM_SETSEL, shown.size(), shown.size());
+        type(main().编辑框1, L"!");
+        ASSERT_TRUE(pressWithDialog(main().超级按钮_关闭5, dir + "\\" + c.name + ".again").seen) << c.name;
+        EXPECT_EQ(fileBytes(dir + "\\" + c.name + ".again.TXT"), c.saved) << c.name;
+    }
+}
+
+// A megabyte laid out in a new font takes Wine seconds; the notice that says
+// so shows its full two seconds once the layout is done.
+TEST_F(NotesWin32, TheFontCommandsNoticeIsSeenForTwoSecondsAfterALongLayout) {
+    openMain();
+    std::wstring note;
+    while (note.size() < 300'000) note += L"今天下雨了，明天见 diary text\r\n";
+    main().编辑框1.setText(narrow(note));
+    main().通用对话框1.dialog().fontName = "SimSun";
+    main().通用对话框1.dialog().fontSize = 20;
+    WhenShown confirm(L"#32770", [](HWND) { pressKey(VK_RETURN); });
+    const ULONGLONG pressed = GetTickCount64();
+    SendMessageW(child(main().超级按钮_关闭4), BM_CLICK, 0, 0);
+    const ULONGLONG ended = GetTickCount64();
+    ASSERT_TRUE(confirm.seen());
+    ASSERT_EQ(notice(), ui::font_defined);
+    ASSERT_TRUE(pumpUntil([&] { return notice().empty(); }, 10'000));
+    const ULONGLONG hidden = GetTickCount64();
+    EXPECT_GE(hidden - ended, 1900u) << "the command took " << ended - pressed << " ms";
+    EXPECT_LE(hidden - ended, 3500u);
+}
+
+// A save replaces the note's bytes, not the note: what the user or another
+// program gave the file stays with it.
+TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
+    const Text note = dir + "\\kept.rjb";
+    const Text other = dir + "\\另一个名字.rjb";
+    writeFile(note, "old");
+    ASSERT_TRUE(SetFileAttributesW(wide(note).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(replaceFile(*backend, note, "new"));
+    EXPECT_EQ(fileBytes(note), "new");
+    EXPECT_NE(GetFileAttributesW(wide(note).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
+
+    if (!CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr))
+        GTEST_SKIP() << "this file system makes no hard links";
+    ASSERT_TRUE(replaceFile(*backend, note, "newer"));
+    EXPECT_EQ(fileBytes(note), "newer");
+    EXPECT_EQ(fileBytes(other), "newer") << "one file under two names";
+    const HANDLE file = CreateFileW(wide(note).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_TRUE(GetFileInformationByHandle(file, &information));
+    CloseHandle(file);
+    EXPECT_EQ(information.nNumberOfLinks, 2u);
+    // Shorter than before: nothing of the longer old bytes is left at the end.
+    ASSERT_TRUE(replaceFile(*backend, note, "n"));
+    EXPECT_EQ(fileBytes(other), "n");
+    std::vector<Text> names = namesIn(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<Text>{"kept.rjb", "\xC1\xED\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6.rjb"}))
+        << "no temporary file and no copy of the old bytes left";
+}
+
 TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {
     openMain();
     type(main().编辑框1, L"draft");

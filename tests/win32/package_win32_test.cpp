@@ -1,10 +1,12 @@
-// The release package as a user on a Chinese Windows gets it: the names the
-// extractor shows, the read-me, and the version and manifest the system
-// reads from the program inside. Run after scripts/package.sh.
+// The release package as a user on a Windows of any language gets it: the
+// names the extractor shows, the read-me, and the version and manifest the
+// system reads from the program inside. Run after scripts/package.sh, under
+// a Chinese and an English code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +49,8 @@ std::string utf8(std::wstring_view text) {
     return bytes;
 }
 
-// Windows' extractor reads a name without the UTF-8 flag in the OEM code
-// page, GBK on a Chinese system.
+// Windows' extractor reads a name with the UTF-8 flag as UTF-8, and one
+// without it in the OEM code page, which differs from language to language.
 std::wstring shownName(const ZipEntry& entry) {
     return decoded(entry.name, (entry.flags & kZipUtf8Names) ? CP_UTF8 : CP_OEMCP).value_or(L"<undecodable>");
 }
@@ -66,7 +68,6 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_EQ(GetOEMCP(), 936u) << "run under the Chinese locale (LC_ALL=zh_CN.UTF-8)";
         ASSERT_FALSE(archive->entries().empty()) << INKMOSS_PACKAGE_ZIP " is missing: run scripts/package.sh";
     }
 
@@ -92,29 +93,33 @@ TEST_F(Package, HoldsTheProgramTheTwoEmptyFoldersAndTheReadMeAtTheTop) {
     }
 }
 
-TEST_F(Package, NamesAreGbkBytesWithoutTheUtf8FlagInBothHeaders) {
+TEST_F(Package, NamesBeyondAsciiAreUtf8WithTheFlagInBothHeaders) {
     for (const ZipEntry& entry : archive->entries()) {
         SCOPED_TRACE(utf8(shownName(entry)));
-        EXPECT_EQ(entry.flags & kZipUtf8Names, 0);
-        EXPECT_EQ(entry.localFlags & kZipUtf8Names, 0);
+        const bool ascii = std::ranges::all_of(entry.name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii) {
+            EXPECT_NE(entry.flags & kZipUtf8Names, 0);
+            EXPECT_NE(entry.localFlags & kZipUtf8Names, 0);
+        }
         EXPECT_EQ(entry.localName, entry.name);
-        EXPECT_TRUE(decoded(entry.name, 936).has_value());
+        EXPECT_TRUE(decoded(entry.name, CP_UTF8).has_value());
     }
     const ZipEntry* settings = entryShownAs(L"配置/");
     ASSERT_NE(settings, nullptr);
-    // The folder the program itself looks for, byte for byte.
-    EXPECT_EQ("\\" + settings->name, std::string(ui::settings_folder) + "/");
+    // The folder the program itself looks for, whatever the code page.
+    EXPECT_EQ(L"\\" + shownName(*settings), decoded(std::string(ui::settings_folder) + "/", 936));
 }
 
-TEST_F(Package, ReadMeIsGbkTextWithWindowsLineEndsAboutTheProgramAndItsFolders) {
+TEST_F(Package, ReadMeIsUtf8WithAMarkAndWindowsLineEndsAndTellsANewUserWhatTheyNeed) {
     const ZipEntry* entry = entryShownAs(L"说明.txt");
     ASSERT_NE(entry, nullptr);
     const std::optional<std::string> bytes = archive->contents(*entry);
     ASSERT_TRUE(bytes.has_value()) << "unpacks with the right checksum";
 
-    const std::optional<std::wstring> text = decoded(*bytes, 936);
-    ASSERT_TRUE(text.has_value()) << "valid GBK";
-    EXPECT_TRUE(text->starts_with(L"Inkmoss")) << "no byte-order mark";
+    ASSERT_TRUE(bytes->starts_with("\xEF\xBB\xBF")) << "Notepad on any Windows takes it for UTF-8";
+    const std::optional<std::wstring> text = decoded(bytes->substr(3), CP_UTF8);
+    ASSERT_TRUE(text.has_value()) << "valid UTF-8";
+    EXPECT_TRUE(text->starts_with(L"Inkmoss"));
     for (std::size_t i = 0; i < bytes->size(); ++i) {
         if ((*bytes)[i] == '\n') {
             ASSERT_TRUE(i > 0 && (*bytes)[i - 1] == '\r') << "a bare LF at byte " << i;
@@ -123,7 +128,11 @@ TEST_F(Package, ReadMeIsGbkTextWithWindowsLineEndsAboutTheProgramAndItsFolders) 
             ASSERT_TRUE(i + 1 < bytes->size() && (*bytes)[i + 1] == '\n') << "a bare CR at byte " << i;
         }
     }
-    for (const std::wstring_view named : {L"Inkmoss.exe", L"配置", L"日记"})
+    // The folders, registering, every tool button, the keys, the tray menu,
+    // the radio, the draft, and that the program is not signed.
+    for (const std::wstring_view named :
+         {L"Inkmoss.exe", L"配置", L"日记", L"注册密码", L"确定", L"“+”", L"“-”", L"“≡”", L"“≡Txt”", L"“T”", L"“A”",
+          L"音乐", L"Ctrl+S", L"Ctrl+O", L"关于", L"退出", L"显示窗口", L"草稿", L"签名"})
         EXPECT_NE(text->find(named), std::wstring::npos) << "names " << utf8(named);
 }
 

@@ -377,6 +377,53 @@ TEST_F(ScaledWin32, TheTitleLinesShowTheWholeNameAndTheBannerFitsBesideItsNeighb
     EXPECT_GT(inkEnd(main, title), shown.left + extent - extentOf(main, title, true));
 }
 
+// A text's width does not scale exactly with the resolution: on a display
+// of another one, the labels that fit their text are measured there again.
+TEST_F(ScaledWin32, AMoveToAnotherResolutionMeasuresTheFittedLabelsAgainAndKeepsTheFormsSize) {
+    // Moves `window` to a display of `to` pixels an inch as Windows does:
+    // the size asked for first, then the change with the rectangle.
+    const auto move = [&](Window& window, int to) {
+        const HWND hwnd = handle(window);
+        SIZE asked{};
+        EXPECT_TRUE(SendMessageW(hwnd, WM_GETDPISCALEDSIZE, to, reinterpret_cast<LPARAM>(&asked)));
+        EXPECT_EQ(asked.cx, scaled(window.design().size.width, to)) << "the form's size, not the present one scaled";
+        EXPECT_EQ(asked.cy, scaled(window.design().size.height, to));
+        const RECT suggested{10, 20, 10 + asked.cx, 20 + asked.cy};
+        SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        pump(1);
+    };
+    const int perInch[] = {144, 120, 192, systemPerInch()};
+    // A title line widened to its text as measured on its display now.
+    const auto widened = [](const Window& window, const Control& title) {
+        EXPECT_EQ(title.place().width,
+                  std::max(title.design().place.width, window.peer()->textWidth(title.text(), title.look().font)));
+    };
+
+    startLocked();
+    LockWindow& lock = program->lock();
+    for (const int to : perInch) {
+        SCOPED_TRACE(to);
+        move(lock, to);
+        const Control& banner = lock.透明标签1;
+        Font font = banner.look().font;
+        EXPECT_LE(lock.peer()->textWidth(banner.text(), font), banner.place().width);
+        if (font.height < banner.design().look.font.height) {
+            ++font.height;
+            EXPECT_GT(lock.peer()->textWidth(banner.text(), font), banner.place().width) << "the largest font that fits";
+        }
+        widened(lock, lock.透明标签4);
+    }
+
+    ASSERT_TRUE(program->load(program->main()));
+    pump();
+    MainWindow& main = program->main();
+    for (const int to : perInch) {
+        SCOPED_TRACE(to);
+        move(main, to);
+        widened(main, main.透明标签4);
+    }
+}
+
 TEST_F(ScaledWin32, AMoveToADisplayOfAnotherResolutionTakesTheSuggestedRectangleAndLaysOutAnew) {
     startLocked();
     ASSERT_TRUE(program->load(program->main()));

@@ -37,8 +37,11 @@ protected:
         const std::optional<NoteText> note = readNote(*backend, path);
         if (!note) return std::nullopt;
         main().编辑框1.setTextUndoably(note->text);
+        encoding = note->encoding;
         return note->cut;
     }
+
+    NoteEncoding encoding = NoteEncoding::Gb18030;  // the last document's
 
     void paste(std::wstring_view units) {
         ASSERT_TRUE(OpenClipboard(handle(main())));
@@ -139,13 +142,15 @@ TEST_F(UnicodeWin32, NotesOpenAsTheirCharactersAndSaveBackByteForByte) {
          L"今天 😀 𠮷 한국어 ₿\r\n"},
         {"code page 936's euro sign", "price \x80 5", L"price € 5"},
         {"stray and cut-off bytes", "\xFF" "a\x81 b\x84\x31", L"\xDCFF" L"a\xDC81 b\xDC84" L"1"},
-        {"UTF-8 without a mark", "\xE4\xBB\x8A\xE5\xA4\xA9", L"浠婂ぉ"},
+        {"UTF-8 without a mark", "\xE4\xBB\x8A\xE5\xA4\xA9 \xF0\x9F\x98\x80", L"今天 😀"},
+        {"UTF-8 with a mark and a stray byte", "\xEF\xBB\xBF\xE4\xBB\x8A \xFF", L"今 \xDCFF"},
+        {"UTF-16", std::string("\xFF\xFE\xCA\x4E\x29\x59\x3D\xD8\x00\xDE", 10), L"今天😀"},
     };
     for (const Document& d : documents) {
         put(path("in.rjb"), d.bytes);
         EXPECT_EQ(load(path("in.rjb")), false) << d.name;
         EXPECT_EQ(shownText(text()), d.shown) << d.name;
-        ASSERT_TRUE(storeNote(*backend, path("out.rjb"), main().编辑框1)) << d.name;
+        ASSERT_TRUE(storeNote(*backend, path("out.rjb"), main().编辑框1, encoding)) << d.name;
         EXPECT_EQ(bytesAt(path("out.rjb")), d.bytes) << d.name;
     }
 }
@@ -165,7 +170,7 @@ TEST_F(UnicodeWin32, AUtf16DocumentOpensAsItsTextAndACutOneSaysSo) {
 TEST_F(UnicodeWin32, PastedEmojiAreSavedInTheirFourByteForm) {
     openMain();
     paste(L"日记 😀𠮷");
-    ASSERT_TRUE(storeNote(*backend, path("pasted.rjb"), main().编辑框1));
+    ASSERT_TRUE(storeNote(*backend, path("pasted.rjb"), main().编辑框1, NoteEncoding::Gb18030));
     EXPECT_EQ(bytesAt(path("pasted.rjb")), "\xC8\xD5\xBC\xC7 \x94\x39\xFC\x36\x95\x34\xB2\x35");
 }
 

@@ -144,7 +144,7 @@ TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) 
     backend.reset();
     backend = std::make_unique<StarvedBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend);
+    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
     openMain();
     type(main().编辑框1, L"one");
     EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
@@ -162,7 +162,7 @@ TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend);
+    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
     openMain();
     type(main().编辑框1, L"one");
     EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
@@ -200,7 +200,7 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     // The second copy reaches the folder by its other name.
     OfflineBackend secondBackend(other);
     secondBackend.endHook = [](int code) { throw ProgramEnded{code}; };
-    Inkmoss second(secondBackend);
+    Inkmoss second(secondBackend, kFewIterations);
     WhenShown offer(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
     second.start();
     ASSERT_TRUE(second.load(second.main()));

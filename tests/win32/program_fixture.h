@@ -44,6 +44,9 @@ public:
         return Replies(requests.size());
     }
     void openAddress(const Text& address) override { opened.push_back(address); }
+    // The suites send their input instead of typing it, so the system's own
+    // clock of the last input would lock the diary in the middle of a test.
+    std::int64_t idleMs() const override { return 0; }
 
     std::vector<Text> opened;
 };

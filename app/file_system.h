@@ -57,6 +57,9 @@ public:
     virtual bool moveOver(const Text& from, const Text& to) = 0;
     virtual bool removeFile(const Text& path) = 0;
     virtual bool makeDirectory(const Text& path) = 0;
+    // Whether both paths name one existing file or folder, however each is
+    // spelled: through a link or junction, another case, a short name.
+    virtual bool sameFile(const Text& a, const Text& b) = 0;
     // The files and folders directly in `path`, without "." and "..", and
     // without the links and junctions that would lead the caller in circles.
     // Empty when it cannot be read.

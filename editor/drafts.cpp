@@ -1,5 +1,7 @@
 #include "editor/drafts.h"
 
+#include <algorithm>
+
 #include "app/backend.h"
 #include "app/control.h"
 #include "app/files.h"
@@ -110,6 +112,29 @@ void Drafts::setAside() {
 
 void Drafts::letGo() {
     if (bringUpToDate()) setAside();
+}
+
+bool Drafts::isOwnFile(const Text& target) const {
+    const std::size_t cut = target.find_last_of('\\');
+    const Text folder = cut == Text::npos ? Text() : target.substr(0, cut);
+    const std::string_view name = cut == Text::npos ? std::string_view(target) : std::string_view(target).substr(cut + 1);
+    // Names compare as Windows compares them: without regard to the case of
+    // single-byte letters; the folder by what it is, not how it is spelled.
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        return std::ranges::equal(a, b, [](char x, char y) {
+            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+            return lower(x) == lower(y);
+        });
+    };
+    const bool inSettings = backend().sameFile(folder, path(ui::settings_folder));
+    for (const std::string_view tail : {ui::draft_file, ui::draft_old_file, ui::plain_draft_file}) {
+        const Text own = path(tail);
+        for (const Text& each : {own, temporaryFor(own), own + ".lock"}) {
+            const std::string_view ownName = std::string_view(each).substr(each.find_last_of('\\') + 1);
+            if ((inSettings && sameName(name, ownName)) || backend().sameFile(target, each)) return true;
+        }
+    }
+    return false;
 }
 
 void Drafts::report() {

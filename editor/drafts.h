@@ -44,6 +44,11 @@ public:
     void setAside();
     // Both at once, for a note that is let go without a replacement.
     void letGo();
+    // Whether `path` names one of the draft's own files (the draft, the one
+    // set aside, an earlier version's, their temporary files, the lock that
+    // owns them), however it is spelled: a save there would be removed or
+    // written over by the draft.
+    bool isOwnFile(const Text& target) const;
 
 private:
     Backend& backend() const;

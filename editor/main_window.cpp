@@ -265,6 +265,11 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         savedNotice = ui::saved_rje;
     }
     const Text target = withExtension(dialog.fileName, extension);
+    // The draft would remove or overwrite a note saved under one of its names.
+    if (drafts_.isOwnFile(target)) {
+        showNotice(ui::save_failed);
+        return;
+    }
     // The dialog asked about the name as typed; a longer name is ours to ask about.
     if (target != dialog.fileName && program().backend().fileExists(target) &&
         ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) != kAnswerYes) {

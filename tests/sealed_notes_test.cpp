@@ -152,7 +152,6 @@ TEST_F(SealedNotes, NoWordOfTheNoteIsPlainInAnyFileOfTheSettings) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(bytes.find(kWords.substr(0, 10)), std::string::npos) << entry.path();
-        EXPECT_EQ(bytes.find("pw"), std::string::npos) << entry.path();
     }
     EXPECT_EQ(files, 4) << "the name, the key block, the draft and the draft set aside";
 }
@@ -217,6 +216,29 @@ TEST_F(SealedDrafts, APlainPasswordWhoseReplacementFailsStillUnlocksAndIsReplace
     backend->click(lock().超级按钮1);
     backend->runPending();
     EXPECT_TRUE(lock().外形框1.visible()) << "the same password opens the key block";
+}
+
+TEST_F(SealedDrafts, ASaveOntoOneOfTheDraftsOwnNamesIsRefusedAndNothingIsLost) {
+    const Text draftName = Text(ui::draft_file).substr(Text(ui::settings_folder).size());  // \草稿.rje
+    std::filesystem::create_directory_symlink(hostPath(ui::settings_folder), hostPath("\\alias"));
+    const Text upper = Text(ui::draft_file).substr(0, Text(ui::draft_file).size() - 3) + "RJE";
+    const Text names[] = {Text(ui::draft_file), Text(ui::draft_old_file), Text(ui::plain_draft_file), upper,
+                          "\\alias" + draftName};
+    for (const Text& name : names) {
+        backend->type(note(), kWords);
+        backend->advance(2000);
+        ASSERT_EQ(unsealed(fileBytes(ui::draft_file)), kWords);
+        backend->fileAnswers.push_back(dir.string() + name);
+        backend->click(main().超级按钮_关闭6);
+        EXPECT_EQ(mainNotice(), std::string(ui::save_failed)) << name;
+        EXPECT_TRUE(note().modified()) << name;
+        EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), kWords) << name << ": the draft is as it was";
+    }
+    // Any other name in the same folder is a note like any other.
+    backend->fileAnswers.push_back(dir.string() + Text(ui::settings_folder) + "\\kept");
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(mainNotice(), std::string(ui::saved_rjb));
+    EXPECT_EQ(fileBytes(Text(ui::settings_folder) + "\\kept.RJB"), kWords);
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    bool sameFile(const Text& a, const Text& b) override;
     // The days of the files' write times are UTC days here.
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override { return todayIs; }

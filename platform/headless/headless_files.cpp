@@ -75,6 +75,11 @@ bool HeadlessBackend::removeFile(const Text& path) {
     return !fileCallFails() && std::filesystem::remove(hostPath(path), error);
 }
 
+bool HeadlessBackend::sameFile(const Text& a, const Text& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(hostPath(a), hostPath(b), error) && !error;
+}
+
 bool HeadlessBackend::makeDirectory(const Text& path) {
     std::error_code error;
     return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);

@@ -236,6 +236,29 @@ bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(pa
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 
+namespace {
+
+// The volume and the file's number on it: one file's identity, whatever
+// spelling reached it. Opened for nothing, so a file held open by anyone
+// (the draft's own lock) still answers.
+std::optional<std::pair<DWORD, ULONGLONG>> identityOf(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return std::pair(info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+}  // namespace
+
+bool Win32Backend::sameFile(const Text& a, const Text& b) {
+    const auto first = identityOf(filePath(a));
+    return first && first == identityOf(filePath(b));
+}
+
 std::vector<FolderEntry> Win32Backend::listFolder(const Text& path) {
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW found{};

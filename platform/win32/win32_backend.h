@@ -44,6 +44,7 @@ public:
     bool moveOver(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    bool sameFile(const Text& a, const Text& b) override;
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override;
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,

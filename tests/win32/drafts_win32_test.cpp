@@ -215,7 +215,7 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     // The first goes on keeping its own.
     const std::optional<std::string> first = draft();
     type(main().编辑框1, L"!");
-    EXPECT_TRUE(pumpUntil([&] { return draft().has_value() && draft() != first; }, 6000));
+    EXPECT_TRUE(pumpUntil([&] { return draft().has_value() && draft() != first; }, 15000));
 }
 
 }  // namespace

@@ -27,19 +27,11 @@
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
+#include "benchmarks/win32_timing.h"
 
 namespace {
 
-double now() {
-    static const double perMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(frequency.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / perMs;
-}
+using bench::now;
 
 // When the text area last finished painting.
 double lastPaint = 0;

@@ -7,6 +7,23 @@
 
 namespace inkmoss {
 
+namespace {
+
+// What the shell is told of a window's icon, added or put back.
+NOTIFYICONDATAW trayData(HWND hwnd, HICON icon, const std::wstring& tip) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = hwnd;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kTrayMessage;
+    data.hIcon = icon;
+    tip.copy(data.szTip, std::size(data.szTip) - 1);
+    return data;
+}
+
+}  // namespace
+
 void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     switch (LOWORD(mouseMessage)) {
     case WM_LBUTTONUP:
@@ -32,15 +49,8 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
         removeTrayIcon();
         return false;
     }
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = hwnd_;
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayMessage;
-    data.hIcon = icon;
     const std::wstring tipUnits = wide(tip);
-    tipUnits.copy(data.szTip, std::size(data.szTip) - 1);
+    NOTIFYICONDATAW data = trayData(hwnd_, icon, tipUnits);
     if (!shell::notifyIcon(trayShown_ ? NIM_MODIFY : NIM_ADD, data)) {
         DestroyIcon(icon);
         return false;
@@ -57,14 +67,7 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
 // every top-level window so.
 void Win32WindowPeer::trayRecreated() {
     if (!trayShown_) return;
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = hwnd_;
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayMessage;
-    data.hIcon = trayIcon_;
-    trayTip_.copy(data.szTip, std::size(data.szTip) - 1);
+    NOTIFYICONDATAW data = trayData(hwnd_, trayIcon_, trayTip_);
     shell::notifyIcon(NIM_ADD, data);
 }
 

@@ -181,15 +181,15 @@ TEST_F(NotesWin32, TheFontCommandsNoticeIsSeenForTwoSecondsAfterALongLayout) {
 // program gave the file stays with it.
 TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
     const Text note = dir + "\\kept.rjb";
-    const Text other = dir + "\\另一个名字.rjb";
+    const Text otherName = "\xC1\xED\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6.rjb";  // 另一个名字, as the program spells it
+    const Text other = dir + "\\" + otherName;
     writeFile(note, "old");
     ASSERT_TRUE(SetFileAttributesW(wide(note).c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(replaceFile(*backend, note, "new"));
     EXPECT_EQ(fileBytes(note), "new");
     EXPECT_NE(GetFileAttributesW(wide(note).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
 
-    if (!CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr))
-        GTEST_SKIP() << "this file system makes no hard links";
+    ASSERT_TRUE(CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr)) << GetLastError();
     ASSERT_TRUE(replaceFile(*backend, note, "newer"));
     EXPECT_EQ(fileBytes(note), "newer");
     EXPECT_EQ(fileBytes(other), "newer") << "one file under two names";
@@ -204,7 +204,7 @@ TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
     EXPECT_EQ(fileBytes(other), "n");
     std::vector<Text> names = namesIn(dir);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<Text>{"kept.rjb", "\xC1\xED\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6.rjb"}))
+    EXPECT_EQ(names, (std::vector<Text>{"kept.rjb", otherName}))
         << "no temporary file and no copy of the old bytes left";
 }
 

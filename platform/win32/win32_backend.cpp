@@ -9,6 +9,8 @@
 
 #include "app/run_directory.h"
 #include "platform/win32/control_peers.h"
+#include "platform/win32/file_handle.h"
+#include "platform/win32/file_replace.h"
 #include "platform/win32/http.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
@@ -17,28 +19,6 @@
 namespace inkmoss {
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    bool close() {
-        if (!valid()) return false;
-        const bool closed = CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 class Win32OutputFile : public OutputFile {
 public:
@@ -58,73 +38,6 @@ public:
 private:
     FileHandle file_;
 };
-
-// What makes the file at `from` the user's, given to the file at `to`.
-void keepIdentity(const std::wstring& from, const std::wstring& to) {
-    WIN32_FILE_ATTRIBUTE_DATA old{};
-    if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &old)) return;
-    FileHandle file(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) SetFileTime(file.get(), &old.ftCreationTime, nullptr, nullptr);
-    file.close();
-    SetFileAttributesW(to.c_str(), old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-}
-
-// How many names the file has.
-DWORD linksOf(const std::wstring& path) {
-    FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return 1;
-    return information.nNumberOfLinks;
-}
-
-// Copies every byte of `from` over the bytes of `to`, the same file as
-// before, and flushes it.
-bool copyInto(HANDLE from, HANDLE to) {
-    if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) != 0 || SetFilePointer(to, 0, nullptr, FILE_BEGIN) != 0) return false;
-    std::string chunk(1 << 20, '\0');
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(from, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
-        if (got == 0) break;
-        DWORD written = 0;
-        if (!WriteFile(to, chunk.data(), got, &written, nullptr) || written != got) return false;
-    }
-    return SetEndOfFile(to) && FlushFileBuffers(to);
-}
-
-// A rename would leave the file's other names on the old bytes. The new
-// bytes are written into the file itself instead, while a copy of the old
-// ones waits beside it: a write that fails puts them back, and if even that
-// fails the copy stays, so the old file is never lost.
-bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
-    const std::wstring keep = to + L".inkmoss-old";
-    if (!CopyFileW(to.c_str(), keep.c_str(), FALSE)) return false;
-    FileHandle old(CreateFileW(keep.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-    FileHandle fresh(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    FileHandle target(CreateFileW(to.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!old.valid() || !FlushFileBuffers(old.get()) || !fresh.valid() || !target.valid()) {
-        old.close();
-        DeleteFileW(keep.c_str());
-        return false;
-    }
-    if (copyInto(fresh.get(), target.get())) {
-        old.close();
-        fresh.close();
-        DeleteFileW(keep.c_str());
-        DeleteFileW(from.c_str());
-        return true;
-    }
-    const bool restored = copyInto(old.get(), target.get());
-    old.close();
-    if (restored) DeleteFileW(keep.c_str());
-    return false;
-}
 
 }  // namespace
 
@@ -220,43 +133,16 @@ bool Win32Backend::moveOver(const Text& from, const Text& to) {
     const std::wstring target = filePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        // A file of several names stays one: its new bytes go into it.
-        if (linksOf(target) > 1) return overwriteInPlace(source, target);
-        // The note keeps what the user gave it: its attributes and its
-        // creation time go to the new bytes before they take its name.
-        // (ReplaceFileW would also keep the permissions, but where it fails
-        // it leaves a stray file of its own beside the note.)
-        keepIdentity(target, source);
-    }
-    return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return replaceKeepingIdentity(source, target);
 }
 
 bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 
-namespace {
-
-// The volume and the file's number on it: one file's identity, whatever
-// spelling reached it. Opened for nothing, so a file held open by anyone
-// (the draft's own lock) still answers.
-std::optional<std::pair<DWORD, ULONGLONG>> identityOf(const std::wstring& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known) return std::nullopt;
-    return std::pair(info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-}
-
-}  // namespace
-
 bool Win32Backend::sameFile(const Text& a, const Text& b) {
-    const auto first = identityOf(filePath(a));
-    return first && first == identityOf(filePath(b));
+    const auto first = fileIdentity(filePath(a));
+    return first && first == fileIdentity(filePath(b));
 }
 
 std::vector<FolderEntry> Win32Backend::listFolder(const Text& path) {

@@ -2,6 +2,8 @@
 // the keyboard, the exact bytes on disk, long notes, and the file layer's
 // failures with real files.
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -177,17 +179,52 @@ TEST_F(NotesWin32, TheFontCommandsNoticeIsSeenForTwoSecondsAfterALongLayout) {
     EXPECT_LE(hidden - ended, 3500u);
 }
 
+// The file's permissions in the system's own notation.
+std::wstring permissionsOf(const Text& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return L"unreadable";
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                         nullptr);
+    std::wstring permissions = text ? text : L"";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return permissions;
+}
+
+DWORD givePermissions(const Text& path, const wchar_t* notation) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(notation, SDDL_REVISION_1, &descriptor, nullptr))
+        return GetLastError();
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+    const DWORD given = SetNamedSecurityInfoW(const_cast<LPWSTR>(wide(path).c_str()), SE_FILE_OBJECT,
+                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                              nullptr, list, nullptr);
+    LocalFree(descriptor);
+    return given;
+}
+
 // A save replaces the note's bytes, not the note: what the user or another
 // program gave the file stays with it.
-TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesAndItsOtherNames) {
+TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesPermissionsAndOtherNames) {
     const Text note = dir + "\\kept.rjb";
     const Text otherName = "\xC1\xED\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6.rjb";  // 另一个名字, as the program spells it
     const Text other = dir + "\\" + otherName;
     writeFile(note, "old");
     ASSERT_TRUE(SetFileAttributesW(wide(note).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    // Everyone may change this note, which a new file in the folder would
+    // not allow.
+    ASSERT_EQ(givePermissions(note, L"D:P(A;;FA;;;WD)"), ERROR_SUCCESS);
+    const std::wstring permissions = permissionsOf(note);
     ASSERT_TRUE(replaceFile(*backend, note, "new"));
     EXPECT_EQ(fileBytes(note), "new");
     EXPECT_NE(GetFileAttributesW(wide(note).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
+    EXPECT_EQ(permissionsOf(note), permissions);
 
     ASSERT_TRUE(CreateHardLinkW(wide(other).c_str(), wide(note).c_str(), nullptr)) << GetLastError();
     ASSERT_TRUE(replaceFile(*backend, note, "newer"));

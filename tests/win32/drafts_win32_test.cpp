@@ -2,7 +2,6 @@
 // that writes, the session's end and the machine's sleep, real files.
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -13,7 +12,6 @@
 #include "app/files.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
-#include "platform/win32/system_library.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -170,21 +168,6 @@ TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
     EXPECT_EQ(draft(), std::nullopt);
     program->end();
     EXPECT_EQ(backend->messageLoop(), 0) << "nothing to wait for";
-}
-
-// The test's folder through the drive Wine maps to the root of the Unix file
-// system: the same folder behind a symbolic link (the prefix's drive C), as
-// a junction or a mapped drive gives one a second spelling on Windows.
-Text secondSpelling(const Text& folder) {
-    char* CDECL wine_get_unix_file_name(const wchar_t*);
-    const auto unixName = SystemLibrary(L"kernel32.dll").function<decltype(wine_get_unix_file_name)>("wine_get_unix_file_name");
-    if (!unixName) return {};
-    char* name = unixName(wide(folder).c_str());
-    if (!name) return {};
-    std::string spelling = std::string("Z:") + name;
-    HeapFree(GetProcessHeap(), 0, name);
-    std::replace(spelling.begin(), spelling.end(), '/', '\\');
-    return spelling;
 }
 
 TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {

@@ -34,6 +34,9 @@ void pressKey(UINT key) {
     PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
 }
 
+// What follows a path's last backslash.
+Text lastPart(const Text& path) { return path.substr(path.find_last_of('\\') + 1); }
+
 class NotesWin32 : public MainWindowProgram {
 protected:
     std::string notice() const { return IsWindowVisible(child(main().超级按钮_关闭9)) ? main().超级按钮_关闭9.text() : ""; }
@@ -243,6 +246,71 @@ TEST_F(NotesWin32, ASaveKeepsTheFilesAttributesPermissionsAndOtherNames) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<Text>{"kept.rjb", otherName}))
         << "no temporary file and no copy of the old bytes left";
+}
+
+// The draft's own files are the draft's: a save onto one of them, under any
+// spelling, is refused, and the note and the draft both stay. A name that
+// merely begins like one of them is a note like any other, and the draft's
+// later writes leave it alone.
+TEST_F(NotesWin32, ASaveOntoOneOfTheDraftsOwnFilesIsRefusedAndNothingIsLost) {
+    const Text settings = dir + Text(ui::settings_folder);
+    const Text draft = dir + Text(ui::draft_file);
+    const Text draftName = draft.substr(settings.size() + 1);
+    const struct {
+        Text name;   // typed in the dialog, in the draft's folder
+        Text saved;  // empty when the save is refused
+    } cases[] = {
+        {draftName, ""},
+        {lastPart(Text(ui::draft_old_file)), ""},
+        {lastPart(Text(ui::plain_draft_file)), ""},
+        {draftName.substr(0, draftName.size() - 3) + "RJE", ""},
+        {lastPart(temporaryFor(draft)), temporaryFor(draft) + ".RJB"},
+        {draftName + ".lock", draft + ".lock.RJB"},
+    };
+    openMain();
+    // Wine's dialog takes no name in a folder of its Unix drive, where the
+    // folder has its second spelling; the refusal rests on the two
+    // spellings being found one file, which the system is asked here.
+    const Text otherSpelling = secondSpelling(settings);
+    ASSERT_FALSE(otherSpelling.empty());
+    type(main().编辑框1, L"words");
+    ASSERT_TRUE(pumpUntil([&] { return fileBytes(draft).has_value(); }, 6000));
+    EXPECT_TRUE(backend->sameFile(otherSpelling + "\\" + draftName, draft)) << "one file";
+    EXPECT_TRUE(backend->sameFile(otherSpelling, settings)) << "one folder";
+    EXPECT_FALSE(backend->sameFile(otherSpelling + "\\" + draftName, settings));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        type(main().编辑框1, L" words" + std::to_wstring(i));
+        const Text words = main().编辑框1.text();
+        ASSERT_TRUE(pumpUntil([&] { return unsealed(fileBytes(draft)) == words; }, 6000));
+        // Wine's dialog asks whether to replace a file that exists; the user says yes.
+        WhenShown dialogs(
+            L"#32770",
+            [&](HWND box) {
+                if (GetDlgItem(box, IDYES)) return (void)PostMessageW(box, WM_COMMAND, IDYES, 0);
+                typeIntoFocus(wide(settings + "\\" + c.name));
+                pressKey(VK_RETURN);
+            },
+            2);
+        SendMessageW(child(main().超级按钮_关闭6), BM_CLICK, 0, 0);
+        pump();
+        ASSERT_TRUE(dialogs.seen());
+        if (c.saved.empty()) {
+            EXPECT_EQ(notice(), ui::save_failed);
+            EXPECT_NE(SendMessageW(text(), EM_GETMODIFY, 0, 0), 0) << "unsaved: Esc still asks";
+            EXPECT_EQ(unsealed(fileBytes(draft)), words) << "the draft is as it was";
+        } else {
+            EXPECT_EQ(notice(), ui::saved_rjb);
+            EXPECT_EQ(fileBytes(c.saved), words);
+        }
+    }
+    // The draft goes on; every saved note stays as it was saved.
+    type(main().编辑框1, L" more");
+    const Text words = main().编辑框1.text();
+    ASSERT_TRUE(pumpUntil([&] { return unsealed(fileBytes(draft)) == words; }, 6000));
+    for (const auto& c : cases)
+        if (!c.saved.empty()) EXPECT_TRUE(fileBytes(c.saved).has_value()) << c.saved;
 }
 
 TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {

@@ -3,7 +3,9 @@
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "vault/vault.h"
 #include "composition/inkmoss.h"
 #include "platform/win32/control_peers.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
@@ -231,13 +234,15 @@ private:
     HGDIOBJ previous_;
 };
 
-// Acts once on the first visible top-level window of `className` that this
+// Acts on the first visible top-level window of `className` that this
 // thread shows, from inside the modal loop that shows it: a message box or a
-// pop-up menu returns only when it has been answered.
+// pop-up menu returns only when it has been answered. With `times`, on as
+// many such windows one after the other (a file dialog, then its question),
+// each once.
 class WhenShown {
 public:
-    WhenShown(const wchar_t* className, std::function<void(HWND)> act) {
-        state() = {className, std::move(act), false};
+    WhenShown(const wchar_t* className, std::function<void(HWND)> act, int times = 1) {
+        state() = {className, std::move(act), times, {}};
         timer_ = SetTimer(nullptr, 0, 50, look);
     }
     ~WhenShown() {
@@ -247,13 +252,14 @@ public:
     WhenShown(const WhenShown&) = delete;
     WhenShown& operator=(const WhenShown&) = delete;
 
-    bool seen() const { return state().seen; }
+    bool seen() const { return !state().acted.empty(); }
 
 private:
     struct State {
         const wchar_t* className = nullptr;
         std::function<void(HWND)> act;
-        bool seen = false;
+        int remaining = 0;
+        std::vector<HWND> acted;
     };
     // A timer procedure has no context of its own.
     static State& state() {
@@ -262,18 +268,21 @@ private:
     }
     static void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
         State& now = state();
-        if (now.seen || !now.act) return;
+        if (now.remaining == 0 || !now.act) return;
         HWND found = nullptr;
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND hwnd, LPARAM result) -> BOOL {
-                if (!IsWindowVisible(hwnd) || !hasClass(hwnd, state().className)) return TRUE;
+                if (!IsWindowVisible(hwnd) || !hasClass(hwnd, state().className) ||
+                    std::ranges::find(state().acted, hwnd) != state().acted.end())
+                    return TRUE;
                 *reinterpret_cast<HWND*>(result) = hwnd;
                 return FALSE;
             },
             reinterpret_cast<LPARAM>(&found));
         if (!found) return;
-        now.seen = true;
+        now.acted.push_back(found);
+        --now.remaining;
         now.act(found);
     }
 
@@ -315,6 +324,24 @@ inline Text freshTestFolder() {
     std::filesystem::remove_all(hostPath(folder));
     std::filesystem::create_directories(hostPath(folder));
     return folder;
+}
+
+// The test's folder through the drive Wine maps to the root of the Unix file
+// system: the same folder behind a symbolic link (the prefix's drive C), as
+// a junction or a mapped drive gives one a second spelling on Windows.
+inline Text secondSpelling(const Text& folder) {
+    char* CDECL wine_get_unix_file_name(const wchar_t*);
+    const auto unixName = SystemLibrary(L"kernel32.dll").function<decltype(wine_get_unix_file_name)>("wine_get_unix_file_name");
+    if (!unixName) return {};
+    char* name = unixName(wide(folder).c_str());
+    if (!name) return {};
+    // The Unix name is UTF-8.
+    std::wstring spelling(std::strlen(name), L'\0');
+    spelling.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, name, -1, spelling.data(), static_cast<int>(spelling.size()) + 1) - 1));
+    HeapFree(GetProcessHeap(), 0, name);
+    std::replace(spelling.begin(), spelling.end(), L'/', L'\\');
+    return narrow(L"Z:" + spelling);
 }
 
 // A program on the real platform in this process, with a run directory of

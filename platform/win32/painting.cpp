@@ -38,16 +38,14 @@ void drawText(HDC dc, const Text& text, RECT rect, HFONT font, Colour colour, UI
     SelectObject(dc, previous);
 }
 
+// The bitmap is already the rectangle's size: GdiAlphaBlend only blends it.
 void drawBitmap(HDC dc, HBITMAP bitmap, const RECT& rect) {
-    BITMAP info{};
-    if (!GetObject(bitmap, sizeof(info), &info)) return;
     const HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ previous = SelectObject(source, bitmap);
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, 0, 0,
-                  info.bmWidth, info.bmHeight, blend);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    GdiAlphaBlend(dc, rect.left, rect.top, width, height, source, 0, 0, width, height, blend);
     SelectObject(source, previous);
     DeleteDC(source);
 }
@@ -79,14 +77,15 @@ void drawPicture(HDC dc, Picture picture, const RECT& rect, Gdi& gdi) {
                        DI_NORMAL);
         return;
     }
-    if (const HBITMAP bitmap = gdi.bitmap(picture)) drawBitmap(dc, bitmap, rect);
+    if (const HBITMAP bitmap = gdi.bitmap(picture, {rect.right - rect.left, rect.bottom - rect.top}))
+        drawBitmap(dc, bitmap, rect);
 }
 
 }  // namespace
 
 Gdi::~Gdi() {
     for (const auto& [colour, brush] : brushes_) DeleteObject(brush);
-    for (const auto& [picture, bitmap] : bitmaps_)
+    for (const auto& [drawn, bitmap] : bitmaps_)
         if (bitmap) DeleteObject(bitmap);
     if (programIcon_) DestroyIcon(programIcon_);
 }
@@ -275,9 +274,12 @@ HBRUSH Gdi::brush(Colour colour) {
     return place->second;
 }
 
-HBITMAP Gdi::bitmap(Picture picture) {
-    auto [place, added] = bitmaps_.try_emplace(picture, nullptr);
-    if (added) place->second = decodePng(assetBytes(picture));
+HBITMAP Gdi::bitmap(Picture picture, Size size) {
+    auto [place, added] = bitmaps_.try_emplace({picture, size.width, size.height}, nullptr);
+    if (!added) return place->second;
+    auto [source, decoded] = pictures_.try_emplace(picture);
+    if (decoded) source->second = decodePng(assetBytes(picture));
+    if (source->second) place->second = dibSection(scaledByArea(*source->second, size));
     return place->second;
 }
 

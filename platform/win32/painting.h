@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/control.h"
+#include "app/pixels.h"
 #include "platform/win32/scale.h"
 
 namespace inkmoss {
@@ -56,9 +57,10 @@ public:
     void contrastChanged() { highContrast_.reset(); }
     // The colour of a window's face as painted.
     Colour face(Colour designed);
-    // A premultiplied 32-bit DIB section of a PNG picture; null when it
-    // cannot be decoded.
-    HBITMAP bitmap(Picture picture);
+    // A premultiplied 32-bit DIB section of a PNG picture at `size`, scaled
+    // by area once per size (GdiAlphaBlend would sample points, whatever
+    // the stretch mode); null when it cannot be decoded or the size is empty.
+    HBITMAP bitmap(Picture picture, Size size);
     // The program icon at the size of its own image.
     HICON programIcon();
 
@@ -72,7 +74,8 @@ private:
     std::optional<std::wstring> chineseFace_;
     std::optional<bool> highContrast_;
     std::map<Colour, HBRUSH> brushes_;
-    std::map<Picture, HBITMAP> bitmaps_;
+    std::map<Picture, std::optional<Pixels>> pictures_;  // as decoded, at their own size
+    std::map<std::tuple<Picture, int, int>, HBITMAP> bitmaps_;
     HICON programIcon_ = nullptr;
     bool programIconTried_ = false;
 };

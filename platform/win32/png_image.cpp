@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 namespace inkmoss {
 
 namespace {
@@ -14,37 +16,38 @@ struct PngReader {
     ~PngReader() { png_image_free(&image); }
 };
 
-void premultiply(unsigned char* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, pixels += 4) {
-        const unsigned alpha = pixels[3];
-        for (int c = 0; c < 3; ++c) pixels[c] = static_cast<unsigned char>((pixels[c] * alpha + 127) / 255);
+void premultiply(Pixels& pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.bytes.size(); i += 4) {
+        const unsigned alpha = pixels.bytes[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels.bytes[i + c] = static_cast<std::uint8_t>((pixels.bytes[i + c] * alpha + 127) / 255);
     }
 }
 
 }  // namespace
 
-HBITMAP decodePng(std::span<const unsigned char> bytes) {
+std::optional<Pixels> decodePng(std::span<const unsigned char> bytes) {
     PngReader reader;
-    if (!png_image_begin_read_from_memory(&reader.image, bytes.data(), bytes.size())) return nullptr;
+    if (!png_image_begin_read_from_memory(&reader.image, bytes.data(), bytes.size())) return std::nullopt;
     reader.image.format = PNG_FORMAT_BGRA;
-    const int width = static_cast<int>(reader.image.width);
-    const int height = static_cast<int>(reader.image.height);
+    Pixels pixels{{static_cast<int>(reader.image.width), static_cast<int>(reader.image.height)}, {}};
+    pixels.bytes.resize(PNG_IMAGE_SIZE(reader.image));
+    if (!png_image_finish_read(&reader.image, nullptr, pixels.bytes.data(), 0, nullptr)) return std::nullopt;
+    premultiply(pixels);
+    return pixels;
+}
 
+HBITMAP dibSection(const Pixels& pixels) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, like the PNG rows
+    info.bmiHeader.biWidth = pixels.size.width;
+    info.bmiHeader.biHeight = -pixels.size.height;  // top-down, like the rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!bitmap) return nullptr;
-    if (!png_image_finish_read(&reader.image, nullptr, pixels, width * 4, nullptr)) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    premultiply(static_cast<unsigned char*>(pixels), static_cast<std::size_t>(width) * height);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) std::copy(pixels.bytes.begin(), pixels.bytes.end(), static_cast<std::uint8_t*>(bits));
     return bitmap;
 }
 

@@ -309,8 +309,10 @@ TEST_F(NotesWin32, ASaveOntoOneOfTheDraftsOwnFilesIsRefusedAndNothingIsLost) {
     type(main().编辑框1, L" more");
     const Text words = main().编辑框1.text();
     ASSERT_TRUE(pumpUntil([&] { return unsealed(fileBytes(draft)) == words; }, 6000));
-    for (const auto& c : cases)
-        if (!c.saved.empty()) EXPECT_TRUE(fileBytes(c.saved).has_value()) << c.saved;
+    for (const auto& c : cases) {
+        if (c.saved.empty()) continue;
+        EXPECT_TRUE(fileBytes(c.saved).has_value()) << c.saved;
+    }
 }
 
 TEST_F(NotesWin32, ClearCanBeUndoneWithControlZ) {

@@ -9,17 +9,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/common_dialog.h"
+#include "app/pixels.h"
 #include "app/font_record.h"
 #include "about/about_window.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
+#include "platform/win32/png_image.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -512,6 +517,70 @@ TEST_F(ScaledWin32, ThePicturesFillTheirScaledBoxes) {
         EXPECT_LT(bottom, place.bottom) << box->design().name;
         EXPECT_GE(right - left + 1, (place.right - place.left) * 3 / 4) << box->design().name << ": stretched to it";
         EXPECT_GE(bottom - top + 1, (place.bottom - place.top) * 3 / 4) << box->design().name;
+    }
+}
+
+// The picture at `size` by point sampling: each new pixel one old pixel, the
+// one under its centre, as GdiAlphaBlend stretches whatever its mode.
+Pixels sampledAt(const Pixels& picture, Size size) {
+    Pixels sampled{size, {}};
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const int fromX = (2 * x + 1) * picture.size.width / (2 * size.width);
+            const int fromY = (2 * y + 1) * picture.size.height / (2 * size.height);
+            const auto at = picture.bytes.begin() + (std::ptrdiff_t(fromY) * picture.size.width + fromX) * 4;
+            sampled.bytes.insert(sampled.bytes.end(), at, at + 4);
+        }
+    return sampled;
+}
+
+// How far a snapshot's pixels in `place` are from `picture` blended over the
+// face: the largest difference of one channel, and the mean one.
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference differenceOver(const Pixels& picture, const RECT& place, const std::function<COLORREF(int, int)>& shown) {
+    Difference difference;
+    long long total = 0;
+    for (int y = 0; y < picture.size.height; ++y)
+        for (int x = 0; x < picture.size.width; ++x) {
+            const std::uint8_t* pixel = picture.bytes.data() + (std::size_t(y) * picture.size.width + x) * 4;
+            const COLORREF there = shown(place.left + x, place.top + y);
+            const int face[] = {GetBValue(kFace), GetGValue(kFace), GetRValue(kFace)};
+            const int seen[] = {GetBValue(there), GetGValue(there), GetRValue(there)};
+            for (int c = 0; c < 3; ++c) {
+                const int blended = pixel[c] + face[c] * (255 - pixel[3]) / 255;
+                const int apart = std::abs(blended - seen[c]);
+                difference.largest = std::max(difference.largest, apart);
+                total += apart;
+            }
+        }
+    difference.mean = double(total) / (3.0 * picture.size.width * picture.size.height);
+    return difference;
+}
+
+TEST_F(ScaledWin32, ThePicturesAreTheirImagesAveragedDownToTheirBoxesNotSampled) {
+    ASSERT_TRUE(program->load(program->about()));
+    pump();
+    const Snapshot shown(handle(program->about()));
+    const auto at = [&](int x, int y) { return shown.at(x, y); };
+    const std::pair<const Control*, Picture> boxes[] = {{&program->about().图片框1, Picture::AboutTall},
+                                                        {&program->about().图片框2, Picture::AboutSquare}};
+    for (const auto& [box, picture] : boxes) {
+        SCOPED_TRACE(box->design().name);
+        const RECT place = scaled(box->place());
+        const Size size{place.right - place.left, place.bottom - place.top};
+        const std::optional<Pixels> image = decodePng(assetBytes(picture));
+        ASSERT_TRUE(image);
+        ASSERT_GT(image->size.width, size.width) << "drawn down from a larger image";
+        const Pixels averaged = scaledByArea(*image, size);
+        const Difference drawn = differenceOver(averaged, place, at);
+        EXPECT_LE(drawn.largest, 3) << "mean " << drawn.mean;
+        // What a point-sampled picture would have shown is told apart.
+        const Difference sampled = differenceOver(sampledAt(*image, size), place, at);
+        EXPECT_GT(sampled.mean, 2 * drawn.mean + 1) << "largest " << sampled.largest;
     }
 }
 

@@ -37,7 +37,8 @@ std::span<const Row<SkinWindow>> SkinWindow::layout() {
     // relative to the parent named last in its row.
     static const std::array<Row<SkinWindow>, 14> rows{{
         {&S::透明标签, {"透明标签", K::TransparentLabel, {8, 8, 48, 12}, ui::skin_caption, true, label(kBlack)}, &S::startDrag},
-        {&S::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {353, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &S::close},
+        // The part of the corner that shows, so the "×" stands in its middle.
+        {&S::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {356, 0, 24, 21}, ui::close_mark, true, kCloseButton}, &S::close},
         {&S::外形框1, {"外形框1", K::ShapeBox, {16, 41, 344, 52}, "", true, kRowFrame}},
         {&S::图片框1, {"图片框1", K::PictureBox, {1, 1, 342, 50}, "", true, rowFace(kWindowBack), "外形框1"}},
         {&S::标签1, {"标签1", K::Label, {31, 13, 80, 24}, ui::skin_blue, true, rowName(kWindowBack), "图片框1"}},

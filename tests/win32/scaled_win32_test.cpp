@@ -252,7 +252,7 @@ TEST_F(ScaledWin32, TheSkinWindowsFramesAreWholeOnEverySide) {
     }
 }
 
-TEST_F(ScaledWin32, TheAboutWindowShowsAllItsLinesAndItsCloseButtonWhole) {
+TEST_F(ScaledWin32, TheAboutWindowShowsAllItsLinesWhole) {
     startLocked();
     ASSERT_TRUE(program->load(program->about()));
     pump();
@@ -270,20 +270,30 @@ TEST_F(ScaledWin32, TheAboutWindowShowsAllItsLinesAndItsCloseButtonWhole) {
     ReleaseDC(hwnd, dc);
     EXPECT_LE(needed.bottom, place.bottom - place.top) << "the closing remark is not cut";
     EXPECT_LE(needed.right, place.right - place.left);
+}
 
-    // The close button lies within the window, its "×" in its middle.
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const RECT button = placeOf(child(about.超级按钮_关闭));
-    EXPECT_GE(button.top, 0);
-    EXPECT_LE(button.right, client.right);
-    const Snapshot shown(hwnd);
-    int left = client.right, right = -1;
-    for (int y = button.top; y < button.bottom; ++y)
-        for (int x = button.left; x < button.right; ++x)
-            if (shown.at(x, y) != kFace) left = std::min(left, x), right = std::max(right, x);
-    ASSERT_GE(right, left) << "the × shows";
-    EXPECT_LE(std::abs((left + right + 1) / 2 - (button.left + button.right) / 2), scaled(2)) << left << ".." << right;
+TEST_F(ScaledWin32, TheCloseButtonsLieWithinTheirWindowsTheirCrossInTheMiddle) {
+    startLocked();
+    const std::pair<Window*, const Control*> windows[] = {{&program->about(), &program->about().超级按钮_关闭},
+                                                          {&program->skin(), &program->skin().超级按钮_关闭}};
+    for (const auto& [window, close] : windows) {
+        SCOPED_TRACE(window->design().name);
+        ASSERT_TRUE(program->load(*window));
+        pump();
+        const HWND hwnd = handle(*window);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const RECT button = placeOf(child(*close));
+        EXPECT_GE(button.top, 0);
+        EXPECT_LE(button.right, client.right);
+        const Snapshot shown(hwnd);
+        int left = client.right, right = -1;
+        for (int y = std::max(0L, button.top); y < button.bottom; ++y)
+            for (int x = button.left; x < std::min(client.right, button.right); ++x)
+                if (shown.at(x, y) != kFace) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << "the × shows";
+        EXPECT_LE(std::abs((left + right + 1) / 2 - (button.left + button.right) / 2), scaled(2)) << left << ".." << right;
+    }
 }
 
 TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {

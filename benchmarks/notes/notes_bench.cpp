@@ -2,7 +2,9 @@
 // calls doing the same on the same text area: ReadFile of the note as UTF-16 +
 // SetWindowTextW + a redraw for an open, GetWindowTextW + temporary file, flush and move
 // of the UTF-16 for a save. The bare side converts nothing: the difference is
-// what the program's GB18030 encoding and its safe replace cost. Then the
+// what the program's GB18030 encoding and its safe replace cost. An encrypted
+// save (".rje") against the program's plain save of the same note shows what
+// the sealing adds. Then the
 // font command "T" on a 1 MiB note, from the press of OK in the font dialog
 // to its end, against one WM_SETFONT of the same change on the same text.
 // Prints medians and ratios; judges nothing.
@@ -27,6 +29,7 @@
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
+#include "vault/vault.h"
 
 namespace {
 
@@ -140,11 +143,13 @@ int main(int argc, char** argv) {
     inkmoss::Inkmoss program(backend);
     program.start();
     if (!program.load(program.main())) return 1;
+    inkmoss::Vault vault(backend.crypto());
+    vault.adopt(inkmoss::Vault::create(backend.crypto(), "bench", 1000)->key);
     inkmoss::Control& area = program.main().编辑框1;
     const HWND edit = static_cast<inkmoss::Win32ControlPeer*>(area.peer())->handle();
 
-    std::printf("%-8s %12s %12s %8s %12s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
-                "raw_save_ms", "ratio");
+    std::printf("%-8s %12s %12s %8s %12s %12s %8s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
+                "raw_save_ms", "ratio", "sealed_ms", "/save");
     for (const std::size_t size : {std::size_t{1} << 20, std::size_t{10} << 20}) {
         const std::string note = noteOf(size);
         const std::string source = dir + "\\source.txt";
@@ -155,17 +160,19 @@ int main(int argc, char** argv) {
             .write(reinterpret_cast<const char*>(units.data()), static_cast<std::streamsize>(units.size() * sizeof(wchar_t)));
         const std::string target = dir + "\\target.RJB";
         const std::wstring rawTarget = inkmoss::wide(dir + "\\target.utf16");
-        std::vector<double> open, rawOpened, save, rawSaved;
+        const std::string sealedTarget = dir + "\\target.RJE";
+        std::vector<double> open, rawOpened, save, rawSaved, sealed;
         // Taking turns, so a drift of the machine touches both sides alike.
         for (int round = 0; round < rounds; ++round) {
             open.push_back(millisecondsOf([&] { area.setTextUndoably(inkmoss::readNote(backend, source)->text); }));
             rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, rawSource); }));
             save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area, inkmoss::NoteEncoding::Gb18030); }));
             rawSaved.push_back(millisecondsOf([&] { rawSave(edit, rawTarget); }));
+            sealed.push_back(millisecondsOf([&] { inkmoss::storeSealedNote(backend, sealedTarget, area, vault); }));
         }
-        std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",
+        std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",
                     median(open), median(rawOpened), median(open) / median(rawOpened), median(save), median(rawSaved),
-                    median(save) / median(rawSaved));
+                    median(save) / median(rawSaved), median(sealed), median(sealed) / median(save));
     }
     const std::string fontNote = dir + "\\font.txt";
     std::ofstream(fontNote, std::ios::binary) << noteOf(std::size_t{1} << 20);

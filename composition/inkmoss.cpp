@@ -17,9 +17,10 @@ Inkmoss::Inkmoss(Backend& backend, unsigned iterations)
       about_(*this),
       journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_}) {}
 
-// A note chosen in the journal opens in the editor, which comes forward.
+// A note chosen in the journal opens in the editor, which comes forward;
+// never past the lock.
 void Inkmoss::openInEditor(const Text& path) {
-    if (!main_.loaded()) return;
+    if (!main_.loaded() || !vault_.unlocked()) return;
     Command command(*this);
     main_.openNoteFile(path);
     load(main_);

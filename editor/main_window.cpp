@@ -157,7 +157,8 @@ void MainWindow::lockAway() {
     drafts_.keepNow();
     vault_.lock();
     setVisible(false);
-    for (Window* other : {&siblings_.skins, &siblings_.about})
+    // The journal lists and opens the notes: it goes with the note.
+    for (Window* other : {&siblings_.skins, &siblings_.about, &siblings_.journal})
         if (other->loaded() && !other->marked()) program().destroy(*other);
     // Away from a window on the screen, the lock window takes its place at
     // once; from the notification area it waits until it is asked for.
@@ -216,7 +217,13 @@ void MainWindow::minimise() {
 
 void MainWindow::openAbout() { program().load(siblings_.about); }
 
-void MainWindow::openJournal() { program().load(siblings_.journal); }
+// The notes are the diary's: while locked, the lock window answers instead.
+void MainWindow::openJournal() {
+    if (vault_.unlocked())
+        program().load(siblings_.journal);
+    else
+        showLock();
+}
 
 void MainWindow::openSkins() {
     program().load(siblings_.skins);

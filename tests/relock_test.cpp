@@ -59,6 +59,31 @@ TEST_F(RelockTest, WhileLockedTheTrayShowsTheLockWindowAndNeverTheNote) {
     EXPECT_FALSE(peer().shown);
 }
 
+// The journal lists the notes by their first lines and opens any of them in
+// the editor: it is the diary as much as the note is.
+TEST_F(RelockTest, GoingAwayClosesTheJournalAndWhileLockedTheTrayOpensTheLockWindowInstead) {
+    putFile(Text(ui::notes_folder) + "\\2026-12-13.rjb", "secret first line");
+    backend->menuChoice = 3;  // 日记本
+    main().onTray(TrayEvent::Menu);
+    ASSERT_TRUE(program->journal().loaded());
+    main().onAway();
+    backend->runPending();
+    EXPECT_FALSE(program->journal().loaded());
+
+    backend->pressEscape(lock());
+    backend->menuChoice = 3;
+    main().onTray(TrayEvent::Menu);
+    EXPECT_FALSE(program->journal().loaded()) << "nothing of the diary while locked";
+    EXPECT_TRUE(lock().loaded());
+    EXPECT_FALSE(peer().shown);
+
+    unlockAgain();
+    backend->advance(4500);
+    backend->menuChoice = 3;
+    main().onTray(TrayEvent::Menu);
+    EXPECT_TRUE(program->journal().loaded()) << "and all of it again after the password";
+}
+
 TEST_F(RelockTest, TenMinutesWithoutInputLockButInputKeepsItOpen) {
     const int minutes = deployment::kRelockMinutes;
     for (int minute = 0; minute < 2 * minutes; ++minute) {

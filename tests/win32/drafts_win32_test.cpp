@@ -184,6 +184,8 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     OfflineBackend secondBackend(other);
     secondBackend.endHook = [](int code) { throw ProgramEnded{code}; };
     Inkmoss second(secondBackend, kFewIterations);
+    // Unlocked too, so only the draft's owner keeps it from writing.
+    second.vault().adopt(Vault::create(secondBackend.crypto(), "pw", kFewIterations)->key);
     WhenShown offer(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
     second.start();
     ASSERT_TRUE(second.load(second.main()));

@@ -63,6 +63,7 @@ void Program::closeRequested(Window& window) {
 
 void Program::destroyNow(Window& window) {
     window.teardown();
+    window.onDestroyed();
     if (!anyLoaded()) backend_.quit();
 }
 

@@ -169,6 +169,8 @@ public:
     // The user went away: the session was locked, or the machine is about
     // to sleep (after onSessionEnding).
     virtual void onAway() {}
+    // The window was destroyed; the object stays for its next loading.
+    virtual void onDestroyed() {}
 
 protected:
     template <class W>

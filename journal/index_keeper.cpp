@@ -26,9 +26,10 @@ namespace {
 constexpr std::size_t kBatch = 400;
 }  // namespace
 
-void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed) {
+void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed, Opener open) {
     folder_ = std::move(folder);
     changed_ = std::move(changed);
+    open_ = std::move(open);
     if (running_) {
         again_ = true;
         return;
@@ -50,7 +51,7 @@ void IndexKeeper::readMore(Window& owner) {
     }
     Backend& backend = owner.program().backend();
     inBackground(
-        owner, [&backend, index = index_] { return readWaiting(backend, index, kBatch); },
+        owner, [&backend, index = index_, open = open_] { return readWaiting(backend, index, kBatch, open); },
         [this, &owner](Index fresh) {
             publish(std::move(fresh));
             readMore(owner);
@@ -65,7 +66,13 @@ void IndexKeeper::publish(Index fresh) {
 
 void IndexKeeper::finished(Window& owner) {
     running_ = false;
-    if (std::exchange(again_, false)) refresh(owner, folder_, changed_);
+    if (std::exchange(again_, false)) refresh(owner, folder_, changed_, open_);
+}
+
+void IndexKeeper::ownerClosed() {
+    index_ = withoutSealedTexts(index_);
+    open_ = {};
+    changed_ = {};
 }
 
 }  // namespace inkmoss::journal

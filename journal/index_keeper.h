@@ -14,14 +14,18 @@ namespace inkmoss::journal {
 // reading those that changed, the newest first, a batch at a time, and
 // tells `changed` on the user-interface thread after each step that made
 // the index different, so the list shows at once and fills as it grows. A
-// refresh asked for while one runs follows it once.
+// refresh asked for while one runs follows it once. Encrypted notes open
+// through the opener of the last refresh.
 class IndexKeeper {
 public:
     const Index& index() const { return index_; }
-    void refresh(Window& owner, Text folder, std::function<void()> changed);
+    void refresh(Window& owner, Text folder, std::function<void()> changed, Opener open);
     // The owner was loaded anew: what ran for its last loading reports to
     // nobody, so nothing is under way for this one.
     void ownerLoaded() { running_ = again_ = false; }
+    // The owner closed: what encrypted notes say, and the key that opens
+    // them, are not kept beyond it.
+    void ownerClosed();
 
 private:
     void publish(Index fresh);
@@ -33,6 +37,7 @@ private:
     bool again_ = false;
     Text folder_;
     std::function<void()> changed_;
+    Opener open_;
 };
 
 }  // namespace inkmoss::journal

@@ -34,13 +34,14 @@ bool isNoteName(std::string_view name) {
 
 bool isEncryptedName(std::string_view name) { return endsWithNoCase(name, ".rje"); }
 
-std::optional<Text> readNoteText(Backend& backend, const Text& path) {
-    // An encrypted note opens with the key of this unlock, once the vault
-    // hands it over; until then it is listed by name only.
-    if (isEncryptedName(path)) return std::nullopt;
+std::optional<OpenedNote> readNoteText(Backend& backend, const Text& path, const Opener& open) {
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
-    return noteText(read.bytes).text;
+    NoteText note = noteText(read.bytes);
+    if (!note.sealed) return OpenedNote{std::move(note.text), false};
+    std::optional<Text> text = open ? open(note.text) : std::nullopt;
+    if (!text) return std::nullopt;
+    return OpenedNote{std::move(*text), true};
 }
 
 int countCharacters(std::string_view text) {
@@ -81,17 +82,24 @@ Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std:
     return entry;
 }
 
-Entry readEntry(Backend& backend, Entry entry) {
+Entry readEntry(Backend& backend, Entry entry, const Opener& open) {
     entry.read = true;
     entry.title.clear();
-    if (std::optional<Text> text = readNoteText(backend, entry.path)) {
+    if (std::optional<OpenedNote> note = readNoteText(backend, entry.path, open)) {
         entry.readable = true;
-        entry.characters = countCharacters(*text);
-        entry.title = firstLine(*text);
-        entry.text = std::move(*text);
+        entry.sealed = note->sealed;
+        entry.characters = countCharacters(note->text);
+        entry.title = firstLine(note->text);
+        entry.text = std::move(note->text);
     }
     if (entry.title.empty()) entry.title = entry.name;
     return entry;
+}
+
+Entry unreadEntry(const Entry& entry) {
+    Entry listed{.path = entry.path, .name = entry.name, .date = entry.date, .size = entry.size, .written = entry.written};
+    listed.title = listed.name;
+    return listed;
 }
 
 }  // namespace inkmoss::journal

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,9 @@ struct Entry {
     // with its name and found by no search.
     bool read = false;
     bool readable = false;
+    // Encrypted, and opened with the unlock's key: what it says is kept only
+    // while the journal is open.
+    bool sealed = false;
     // The file as the folder listed it: a change to either means a new read.
     std::uint64_t size = 0;
     std::int64_t written = 0;
@@ -38,10 +42,19 @@ using EntryPointer = std::shared_ptr<const Entry>;
 bool isNoteName(std::string_view fileName);
 bool isEncryptedName(std::string_view fileName);
 
-// The text of the note at `path`, nothing when the program cannot open it.
-// Every reading of a note by the journal comes through here, encrypted
-// notes included, which stay closed until the unlock's key reaches it.
-std::optional<Text> readNoteText(Backend& backend, const Text& path);
+// The text of an encrypted note with the unlock's key, nothing when it is
+// not this unlock's to open; safe on a worker (Vault::opener).
+using Opener = std::function<std::optional<Text>(std::string_view bytes)>;
+
+struct OpenedNote {
+    Text text;
+    bool sealed = false;
+};
+// What the note at `path` says, nothing when the program cannot open it.
+// Every reading of a note by the journal comes through here; an encrypted
+// note, known by its header as the editor knows it, opens only through
+// `open`.
+std::optional<OpenedNote> readNoteText(Backend& backend, const Text& path, const Opener& open);
 
 // The characters of `text` the user wrote: white space (blanks, tabs, line
 // breaks, the wide space) does not count.
@@ -54,6 +67,8 @@ Text firstLine(std::string_view text);
 Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written);
 // The entry with what the note says. Safe on any thread: it asks the
 // backend for nothing but the file.
-Entry readEntry(Backend& backend, Entry listed);
+Entry readEntry(Backend& backend, Entry listed, const Opener& open = {});
+// The entry as the folder lists it again, without what it says.
+Entry unreadEntry(const Entry& entry);
 
 }  // namespace inkmoss::journal

@@ -63,8 +63,13 @@ std::string exportPage(std::span<const EntryPointer> notes) {
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     for (const EntryPointer& note : oldestFirst) {
         const std::string day = dateText(note->date);
-        page += "<section>\n<h2><time datetime=\"" + day + "\">" + day + "</time>" + escaped(utf8(note->title)) + "</h2>\n";
-        if (note->readable)
+        // A page is a plain file anyone may read: an encrypted note gives it
+        // neither its words nor its first line.
+        const Text& heading = note->sealed ? note->name : note->title;
+        page += "<section>\n<h2><time datetime=\"" + day + "\">" + day + "</time>" + escaped(utf8(heading)) + "</h2>\n";
+        if (note->sealed)
+            page += "<p class=\"closed\">" + escaped(utf8(ui::journal_sealed)) + "</p>\n";
+        else if (note->readable)
             page += "<div class=\"text\">" + escaped(utf8(note->text)) + "</div>\n";
         else
             page += "<p class=\"closed\">" + escaped(utf8(ui::journal_unreadable)) + "</p>\n";

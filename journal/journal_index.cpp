@@ -58,12 +58,12 @@ Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
     return Index(std::move(entries));
 }
 
-Index readWaiting(Backend& backend, const Index& index, std::size_t count) {
+Index readWaiting(Backend& backend, const Index& index, std::size_t count, const Opener& open) {
     std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
     for (EntryPointer& entry : entries) {
         if (count == 0) break;
         if (entry->read) continue;
-        entry = std::make_shared<const Entry>(readEntry(backend, *entry));
+        entry = std::make_shared<const Entry>(readEntry(backend, *entry, open));
         --count;
     }
     return Index(std::move(entries));
@@ -73,9 +73,16 @@ bool allRead(const Index& index) {
     return std::ranges::all_of(index.entries(), [](const EntryPointer& entry) { return entry->read; });
 }
 
-Index rescan(Backend& backend, const Text& folder, const Index& previous) {
+Index rescan(Backend& backend, const Text& folder, const Index& previous, const Opener& open) {
     const Index listed = listNotesIn(backend, folder, previous);
-    return readWaiting(backend, listed, listed.entries().size());
+    return readWaiting(backend, listed, listed.entries().size(), open);
+}
+
+Index withoutSealedTexts(const Index& index) {
+    std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
+    for (EntryPointer& entry : entries)
+        if (entry->sealed) entry = std::make_shared<const Entry>(unreadEntry(*entry));
+    return Index(std::move(entries));
 }
 
 }  // namespace inkmoss::journal

@@ -28,9 +28,12 @@ private:
 // nobody changes, with the index they were given.
 Index listNotesIn(Backend& backend, const Text& folder, const Index& previous);
 // `index` with its first `count` notes that wait read, the newest first.
-Index readWaiting(Backend& backend, const Index& index, std::size_t count);
+// Encrypted notes open through `open`.
+Index readWaiting(Backend& backend, const Index& index, std::size_t count, const Opener& open = {});
 bool allRead(const Index& index);
 // Both: the index of `folder` as it is now, every note read.
-Index rescan(Backend& backend, const Text& folder, const Index& previous);
+Index rescan(Backend& backend, const Text& folder, const Index& previous, const Opener& open = {});
+// `index` with what its encrypted notes say forgotten: they wait to be read again.
+Index withoutSealedTexts(const Index& index);
 
 }  // namespace inkmoss::journal

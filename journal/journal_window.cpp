@@ -10,6 +10,7 @@
 #include "app/dates.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
+#include "vault/vault.h"
 
 namespace inkmoss {
 
@@ -104,8 +105,12 @@ void JournalWindow::notesChanged() {
 
 void JournalWindow::close() { program().destroy(*this); }
 
+// Closed, by the user or by the lock: the encrypted notes' words go with it.
+void JournalWindow::onDestroyed() { keeper_.ownerClosed(); }
+
 void JournalWindow::refresh() {
-    keeper_.refresh(*this, program().runDirectory() + Text(ui::notes_folder), [this] { showNotes(); });
+    keeper_.refresh(*this, program().runDirectory() + Text(ui::notes_folder), [this] { showNotes(); },
+                    links_.vault.opener());
 }
 
 void JournalWindow::showNotes() {

@@ -8,6 +8,8 @@
 
 namespace inkmoss {
 
+class Vault;
+
 // The diary as a whole: every note of the notes folder and its subfolders
 // in a list, newest first by month, a search over what they say, a month
 // calendar with the days written in bold, and the export of what is listed
@@ -19,6 +21,8 @@ public:
         std::function<void(const Text& path)> openNote;
         // The window whose colours it wears.
         const Window& scheme;
+        // Whose key opens the encrypted notes.
+        const Vault& vault;
     };
     JournalWindow(Program& program, Links links);
 
@@ -40,6 +44,7 @@ public:
     void onActivated(bool active) override;
     bool onShortcut(char letter) override;
     bool onEnter() override;
+    void onDestroyed() override;
 
     // A note was saved or the folder may have changed: the list follows if
     // the window is open.

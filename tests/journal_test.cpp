@@ -15,6 +15,7 @@
 #include "journal/journal_rows.h"
 #include "journal/journal_search.h"
 #include "platform/headless/headless_backend.h"
+#include "vault/vault.h"
 
 namespace inkmoss::journal {
 namespace {
@@ -162,6 +163,8 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "notes");
         backend = std::make_unique<HeadlessBackend>(root);
+        vault = std::make_unique<Vault>(backend->crypto(), 1000);
+        vault->adopt(Vault::create(backend->crypto(), "pw", 1000)->key);
     }
     ~JournalFolder() override { std::filesystem::remove_all(root); }
 
@@ -182,22 +185,31 @@ protected:
         return names;
     }
 
+    // An encrypted note: under this unlock's key, or under another password's.
+    std::string sealed(std::string_view text) const { return *vault->seal(text); }
+    std::string sealedElsewhere(std::string_view text) const {
+        Vault other(backend->crypto(), 1000);
+        other.adopt(Vault::create(backend->crypto(), "another", 1000)->key);
+        return *other.seal(text);
+    }
+
     std::filesystem::path root;
     std::unique_ptr<HeadlessBackend> backend;
+    std::unique_ptr<Vault> vault;
 };
 
 TEST_F(JournalFolder, ListsTheNotesOfEverySubfolderNewestFirst) {
     writtenOn(put("old.rjb", gb("旧的")), 2025, 6, 1);
     put("2026-12-01.TXT", "txt");
     put("2026/12/20261210.rjb", "deep");
-    writtenOn(put("2026/secret.rje", "\x01\x02"), 2026, 11, 15);
+    writtenOn(put("2026/secret.rje", sealed(gb("秘密"))), 2026, 11, 15);
     put("picture.png", "not a note");
     put("2026-12-12.rjb.inkmoss-new", "a save under way");
     const Index index = rescan(*backend, folder(), {});
     EXPECT_EQ(names(index), (std::vector<Text>{"20261210.rjb", "2026-12-01.TXT", "secret.rje", "old.rjb"}));
     ASSERT_EQ(index.entries().size(), 4u);
     EXPECT_EQ(index.entries()[0]->path, folder() + "\\2026\\12\\20261210.rjb");
-    EXPECT_EQ(index.entries()[2]->title, "secret.rje");
+    EXPECT_EQ(index.entries()[2]->title, "secret.rje") << "no key, no words";
     EXPECT_EQ(index.entries()[3]->date, (Date{2025, 6, 1}));  // the last write, without a date in the name
 }
 
@@ -226,10 +238,10 @@ TEST_F(JournalFolder, EveryEncodingTheEditorOpensIsSearchedAsItsText) {
 
 TEST_F(JournalFolder, NotesThatCannotBeReadAreListedByNameWithoutALength) {
     put("2026-12-01.rjb", gb("可以读"));
-    put("2026-12-02.rje", "sealed bytes");
+    put("2026-12-02.rje", sealedElsewhere(gb("另一个密码")));
     put("2026-12-03.rjb", gb("读不了"));
     backend->failFileCall = 1;  // the first read: the newest note's
-    const Index index = rescan(*backend, folder(), {});
+    const Index index = rescan(*backend, folder(), {}, vault->opener());
     ASSERT_EQ(index.entries().size(), 3u);
     for (const EntryPointer& entry : index.entries()) {
         const bool readable = entry->name == "2026-12-01.rjb";
@@ -240,6 +252,50 @@ TEST_F(JournalFolder, NotesThatCannotBeReadAreListedByNameWithoutALength) {
     const Listing all = listNotes(index, "");
     EXPECT_EQ(all.rows[0].cells, (std::vector<Text>{"2026-12-03", "2026-12-03.rjb", ""}));
     EXPECT_EQ(listNotes(index, gb("读")).rows.size(), 1u);
+}
+
+TEST_F(JournalFolder, EncryptedNotesOpenWithTheUnlocksKeyAndTheirWordsCanBeForgotten) {
+    put("2026-12-01.rjb", gb("公园"));
+    put("2026-12-02.rje", sealed(gb("\r\n湖边的秘密\r\n第二行")));
+    put("2026-12-03.rjb", sealed(gb("名字不像，开头像")));  // known by its header, as the editor knows it
+    put("2026-12-04.rje", gb("不是加密的"));                 // and a plain one by its bytes
+    const Index index = rescan(*backend, folder(), {}, vault->opener());
+    ASSERT_EQ(index.entries().size(), 4u);
+    const struct {
+        Text title;
+        bool sealed;
+        int characters;
+    } expected[] = {{gb("不是加密的"), false, 5}, {gb("名字不像，开头像"), true, 8}, {gb("湖边的秘密"), true, 8},
+                    {gb("公园"), false, 2}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Entry& entry = *index.entries()[i];
+        EXPECT_EQ(entry.title, expected[i].title) << entry.name;
+        EXPECT_EQ(entry.sealed, expected[i].sealed) << entry.name;
+        EXPECT_EQ(entry.characters, expected[i].characters) << entry.name;
+    }
+    EXPECT_EQ(listNotes(index, gb("秘密")).rows.size(), 1u) << "found by what it says";
+
+    // Forgotten: the encrypted notes wait, titled by their names, found by
+    // nothing; the others stay as they were read.
+    const Index forgotten = withoutSealedTexts(index);
+    ASSERT_EQ(forgotten.entries().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Entry& entry = *forgotten.entries()[i];
+        if (expected[i].sealed) {
+            EXPECT_FALSE(entry.read) << entry.name;
+            EXPECT_TRUE(entry.text.empty()) << entry.name;
+            EXPECT_EQ(entry.title, entry.name);
+        } else {
+            EXPECT_EQ(forgotten.entries()[i].get(), index.entries()[i].get()) << entry.name;
+        }
+    }
+    EXPECT_TRUE(listNotes(forgotten, gb("秘密")).rows.empty());
+    // Read again with the key, as the journal does when it opens again.
+    const Index again = readWaiting(*backend, forgotten, 4, vault->opener());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(again.entries()[i]->title, index.entries()[i]->title);
+        EXPECT_EQ(again.entries()[i]->text, index.entries()[i]->text);
+    }
 }
 
 TEST_F(JournalFolder, ARescanReadsOnlyWhatChangedAndDropsWhatWentAway) {
@@ -299,8 +355,9 @@ TEST_F(JournalFolder, RowsAreGroupedByMonthAndTheSummaryCountsEverything) {
 TEST_F(JournalFolder, ThePageIsEscapedUtf8OldestFirstWithItsLineBreaks) {
     put("2026-12-02.rjb", gb("第二天\r\n<b>粗</b> & \"引号\" 'x'\r\n\r\n  缩进 😀"));
     put("2026-12-01.rjb", gb("第一天"));
-    put("2026-12-03.rje", "sealed");
-    const Index index = rescan(*backend, folder(), {});
+    put("2026-12-03.rje", sealed(gb("秘密的第一行\r\n秘密的正文")));
+    put("2026-12-05.rje", sealedElsewhere(gb("打不开")));
+    const Index index = rescan(*backend, folder(), {}, vault->opener());
     const std::string page = exportPage(index.entries());
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     const auto first = page.find("2026-12-01"), second = page.find("2026-12-02"), third = page.find("2026-12-03");
@@ -311,6 +368,9 @@ TEST_F(JournalFolder, ThePageIsEscapedUtf8OldestFirstWithItsLineBreaks) {
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_EQ(page.find('\r'), std::string::npos);
     EXPECT_NE(page.find("（无法打开这篇日记）"), std::string::npos);
+    // An encrypted note stays so: the plain page holds its name, not its words.
+    EXPECT_NE(page.find("2026-12-03.rje</h2>\n<p class=\"closed\">（加密日记，正文不导出）</p>"), std::string::npos);
+    EXPECT_EQ(page.find("秘密"), std::string::npos);
     // A byte that formed no character shows as the replacement character,
     // never as bytes that are no UTF-8.
     put("2026-12-04.rjb", "a\xFF" "b");

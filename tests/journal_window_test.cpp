@@ -86,6 +86,39 @@ TEST_F(JournalTest, ListsNewestFirstByMonthWithTitlesLengthsMarkedDaysAndTheSumm
     EXPECT_EQ(journal().透明标签2.text(), gb("共 4 篇 · 28 字 · 连续 2 天"));
 }
 
+// An encrypted note is the diary's too while the diary is open; its words
+// stay with the open journal, not after it.
+TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgottenWhenItCloses) {
+    putNote("2026-12-13.rje", *program->vault().seal(gb("湖边的秘密\r\n只写给自己")));
+    putNote("2026-12-12.rjb", gb("读书的一天"));
+    const auto shownTitles = [&] {
+        std::vector<Text> titles;
+        for (const ListRow& row : journal().列表框1.rows()) titles.push_back(row.cells[1]);
+        return titles;
+    };
+    const auto forgotten = [&] {
+        for (const journal::EntryPointer& entry : journal().index().entries())
+            if (entry->name.ends_with(".rje") && (!entry->text.empty() || entry->title != entry->name)) return false;
+        return true;
+    };
+    openJournal();
+    EXPECT_EQ(shownTitles(), (std::vector<Text>{gb("湖边的秘密"), gb("读书的一天")}));
+    backend->type(journal().编辑框1, gb("自己"));
+    EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13"}));
+
+    backend->pressEscape(journal());
+    backend->runPending();
+    ASSERT_FALSE(journal().loaded());
+    EXPECT_TRUE(forgotten()) << "closed by the user";
+
+    openJournal();
+    EXPECT_EQ(shownTitles(), (std::vector<Text>{gb("湖边的秘密"), gb("读书的一天")})) << "read again";
+    main().onAway();
+    backend->runPending();
+    ASSERT_FALSE(journal().loaded());
+    EXPECT_TRUE(forgotten()) << "closed by the lock";
+}
+
 TEST_F(JournalTest, TypingListsExactlyTheNotesThatHoldTheWordsWithTheLineAroundTheMatch) {
     putYear();
     openJournal();

@@ -183,6 +183,23 @@ TEST_F(VaultDocuments, ANoteOfAnotherPasswordOpensWithThatPasswordOnly) {
     EXPECT_EQ(opened.text, "别处写的");
 }
 
+// The journal reads encrypted notes on a worker, through an opener.
+TEST_F(VaultDocuments, AnOpenerGivesTheTextOfThisUnlocksNotesAndNothingElse) {
+    Vault elsewhere(crypto, kFew);
+    elsewhere.adopt(registered("另一个").key);
+    std::string changed = *vault.seal("今天");
+    changed.back() = static_cast<char>(changed.back() ^ 0x01);
+    const std::string mine = *vault.seal("今天");
+    const auto open = vault.opener();
+    EXPECT_EQ(open(mine), "今天");
+    EXPECT_EQ(open(*elsewhere.seal("别处")), std::nullopt) << "another password";
+    EXPECT_EQ(open(changed), std::nullopt) << "a changed byte";
+    EXPECT_EQ(open("今天"), std::nullopt) << "no encrypted note at all";
+    vault.lock();
+    EXPECT_EQ(vault.opener()(mine), std::nullopt) << "locked: nothing opens";
+    EXPECT_EQ(open(mine), "今天") << "a read handed to a worker before the lock still finishes";
+}
+
 TEST_F(VaultDocuments, ALockedVaultSealsNothingAndAsksForThePassword) {
     const std::string sealed = *vault.seal("x");
     auto sealer = vault.sealer();

@@ -201,13 +201,27 @@ std::optional<Block> documentBlock(std::string_view document) {
 
 }  // namespace
 
-Vault::Opened Vault::open(std::string_view bytes) const {
+namespace {
+
+Vault::Opened openWith(Crypto& crypto, const Vault::Key* key, std::string_view bytes) {
     if (!documentBlock(bytes)) return {};
     // Another block is another key, and so most likely another password:
     // the same block with a body that does not open is a changed byte.
-    if (!key_ || bytes.substr(kDocumentBlockAt, kBlockBytes) != key_->block())
-        return {Opened::Outcome::OtherPassword, {}};
-    return openBody(crypto_, bytes, key_->key());
+    if (!key || bytes.substr(kDocumentBlockAt, kBlockBytes) != key->block())
+        return {Vault::Opened::Outcome::OtherPassword, {}};
+    return openBody(crypto, bytes, key->key());
+}
+
+}  // namespace
+
+Vault::Opened Vault::open(std::string_view bytes) const { return openWith(crypto_, key_.get(), bytes); }
+
+std::function<std::optional<std::string>(std::string_view)> Vault::opener() const {
+    return [key = key_, &crypto = crypto_](std::string_view bytes) -> std::optional<std::string> {
+        Opened opened = openWith(crypto, key.get(), bytes);
+        if (opened.outcome != Opened::Outcome::Text) return std::nullopt;
+        return std::move(opened.text);
+    };
 }
 
 Vault::Opened Vault::open(std::string_view bytes, std::string_view password) const {

@@ -83,6 +83,10 @@ public:
     };
     // An encrypted document with this unlock's key.
     Opened open(std::string_view bytes) const;
+    // The text of an encrypted document for a worker, which holds its own
+    // reference to the key; nothing when the document is not this unlock's
+    // to open or does not open.
+    std::function<std::optional<std::string>(std::string_view)> opener() const;
     // An encrypted document with the password it was written under; derives,
     // so it takes as long as an unlock.
     Opened open(std::string_view bytes, std::string_view password) const;

@@ -125,6 +125,20 @@ TEST_F(JournalWin32, ControlFOpensTheJournalWithTheSearchBoxFocusedAndEscClosesI
     EXPECT_TRUE(main().loaded());
 }
 
+// Encrypted with the system's own AES-GCM, opened on the index's worker.
+TEST_F(JournalWin32, AnEncryptedNoteShowsItsFirstLineAndIsFoundByItsWords) {
+    putNotes();
+    openMain();
+    writeFile(notes() + "\\2026-12-14.rje", *program->vault().seal("sealed secret\r\nonly mine"));
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(5));
+    EXPECT_EQ(cell(0, 1), "2026-12-14");
+    EXPECT_EQ(cell(0, 2), "sealed secret");
+    type(journal().编辑框1, L"mine");
+    EXPECT_EQ(listed(), 1);
+}
+
 TEST_F(JournalWin32, TypingListsExactlyTheNotesThatHoldTheWordAndEnterOpensTheFirst) {
     putNotes();
     openMain();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,8 +78,10 @@ void rawSave(HWND edit, const std::wstring& path) {
 // When OK was pressed in the font dialog: what follows is what the user
 // waits for.
 LARGE_INTEGER okPressed{};
+// The size typed into the dialog before OK: it opens on the note's own.
+wchar_t sizeChosen[4] = L"12";
 
-// Presses OK in the font dialog the moment it shows.
+// Types the size and presses OK in the font dialog the moment it shows.
 void CALLBACK pressOk(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -86,6 +89,10 @@ void CALLBACK pressOk(HWND, UINT, UINT_PTR, DWORD) {
             wchar_t name[8] = {};
             GetClassNameW(hwnd, name, 8);
             if (!IsWindowVisible(hwnd) || std::wstring_view(name) != L"#32770") return TRUE;
+            constexpr int kSizeBox = 0x472;  // the dialog template's size combo box, cmb3
+            const HWND sizes = GetDlgItem(hwnd, kSizeBox);
+            SendMessageW(sizes, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(sizeChosen));
+            SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kSizeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
             QueryPerformanceCounter(&okPressed);
             PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
             return FALSE;
@@ -100,16 +107,19 @@ double millisecondsSince(const LARGE_INTEGER& start) {
     return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// The font command confirmed at once, and one WM_SETFONT making the same
-// change by itself, in turns; each changes the size, so each lays the whole
-// note out anew.
+// The font command with the other size chosen in its dialog, and one
+// WM_SETFONT making the same change by itself, in turns; each changes the
+// size, so each lays the whole note out anew. (The dialog opens on the
+// note's own font: OK alone would change nothing and measure nothing.)
 void fontCommand(inkmoss::Inkmoss& program, HWND edit, int rounds) {
     inkmoss::MainWindow& main = program.main();
     inkmoss::DialogProperties& properties = main.通用对话框1.dialog();
     properties.fontName = "SimSun";
     std::vector<double> command, raw;
     for (int round = 0; round < rounds; ++round) {
-        properties.fontSize = 12 + round % 2;
+        // Sizes the dialog lists, so it can choose them.
+        properties.fontSize = 12 + 2 * (round % 2);
+        swprintf(sizeChosen, std::size(sizeChosen), L"%d", properties.fontSize);
         const UINT_PTR timer = SetTimer(nullptr, 0, 10, pressOk);
         SendMessageW(static_cast<inkmoss::Win32ControlPeer*>(main.超级按钮_关闭4.peer())->handle(), BM_CLICK, 0, 0);
         command.push_back(millisecondsSince(okPressed));
@@ -119,7 +129,7 @@ void fontCommand(inkmoss::Inkmoss& program, HWND edit, int rounds) {
         const auto programs = static_cast<WPARAM>(SendMessageW(edit, WM_GETFONT, 0, 0));
         LOGFONTW next{};
         GetObjectW(reinterpret_cast<HFONT>(programs), sizeof(next), &next);
-        next.lfHeight = MulDiv(next.lfHeight, 12 + (round + 1) % 2, properties.fontSize);
+        next.lfHeight = MulDiv(next.lfHeight, 12 + 2 * ((round + 1) % 2), properties.fontSize);
         const HFONT font = CreateFontIndirectW(&next);
         raw.push_back(millisecondsOf([&] { SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }));
         // The program's font back in place before the hand-made one goes.

@@ -1,6 +1,7 @@
 #include "editor/drafts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/backend.h"
 #include "app/control.h"
@@ -12,7 +13,8 @@
 
 namespace inkmoss {
 
-Drafts::Drafts(Window& window, Control& note, Vault& vault) : window_(window), note_(note), vault_(vault) {}
+Drafts::Drafts(Window& window, Control& note, Vault& vault, std::function<void()> retry)
+    : window_(window), note_(note), vault_(vault), retry_(std::move(retry)) {}
 
 Backend& Drafts::backend() const { return window_.program().backend(); }
 
@@ -76,7 +78,9 @@ void Drafts::keep() {
     backend().writeInBackground(
         path(ui::draft_file), note_, window_,
         [this](bool written) {
-            if (!written) report();
+            if (written) return;
+            report();
+            if (retry_) retry_();
         },
         vault_.sealer());
 }

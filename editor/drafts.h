@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -23,7 +24,10 @@ class Window;
 // been reported, which happens once per run.
 class Drafts {
 public:
-    Drafts(Window& window, Control& note, Vault& vault);
+    // `retry` is told when a write failed, so the window can try again
+    // later without waiting for the next keystroke: a file held open by
+    // another program (a scanner, a backup) fails a write only for a while.
+    Drafts(Window& window, Control& note, Vault& vault, std::function<void()> retry);
 
     // Claims the draft for this run. The text of a draft that an earlier run
     // left behind, when there is one to offer. A draft written under another
@@ -63,6 +67,7 @@ private:
     Window& window_;
     Control& note_;
     Vault& vault_;
+    std::function<void()> retry_;
     bool owned_ = false;
     bool onDisk_ = false;
     bool reported_ = false;

@@ -91,7 +91,7 @@ std::span<const MainWindow::MenuItem> MainWindow::托盘() {
 }
 
 MainWindow::MainWindow(Program& program, Siblings siblings, Vault& vault)
-    : Window(program, kDesign), siblings_(siblings), vault_(vault), drafts_(*this, 编辑框1, vault) {
+    : Window(program, kDesign), siblings_(siblings), vault_(vault), drafts_(*this, 编辑框1, vault, [this] { draftFailed(); }) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟1);
 }
@@ -136,6 +136,11 @@ void MainWindow::keepDraft() {
     时钟2.setPeriod(0);
     时钟3.setPeriod(0);
     drafts_.keep();
+}
+
+// Tried again at the latest after the longest wait, typing or not.
+void MainWindow::draftFailed() {
+    if (时钟3.period() == 0) 时钟3.setPeriod(kDraftLongestMs);
 }
 
 // Windows may end the process as soon as this returns: the draft is on disk

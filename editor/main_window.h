@@ -83,6 +83,7 @@ private:
     void showCentred();
     // The note behind the lock window until the password brings it back.
     void lockAway();
+    void draftFailed();
     void checkAway();
     void showLock();
     void offerDraft();

@@ -360,6 +360,24 @@ TEST_F(DraftTest, AFailedWriteIsReportedOncePerRunAndTheProgramGoesOn) {
     EXPECT_EQ(mainNotice(), ui::draft_failed) << "once per run, so each run says it";
 }
 
+// Another program holding the file (a scanner, a backup) fails a write only
+// for a while: the draft is tried again without waiting for more typing.
+TEST_F(DraftTest, AFailedWriteIsTriedAgainWithinTheLongestWaitWithoutAKeystroke) {
+    const auto obstacle = hostPath(temporaryFor(Text(ui::draft_file))) / "inside";
+    std::filesystem::create_directories(obstacle);
+    backend->type(note(), "last words");
+    backend->advance(2000);
+    ASSERT_EQ(mainNotice(), ui::draft_failed);
+    std::filesystem::remove_all(obstacle.parent_path());
+    backend->advance(29000);
+    EXPECT_FALSE(fileBytes(ui::draft_file)) << "not before the longest wait";
+    backend->advance(1000);
+    EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), "last words");
+    const int writes = backend->backgroundWrites;
+    backend->advance(60000);
+    EXPECT_EQ(backend->backgroundWrites, writes) << "written: nothing more to try";
+}
+
 TEST_F(DraftTest, EveryFailingFileCallOfAWriteLeavesThePreviousDraft) {
     // Over two pieces of writing, so a short write in the middle is tried too.
     const std::string newer = std::string(1'500'000, 'x') + "\r\nend";

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -106,6 +107,22 @@ TEST_F(DraftsWin32, ADraftTheSystemRefusesIsReportedOnce) {
     EXPECT_EQ(fileBytes(path(ui::draft_file)), "someone's");
     EXPECT_FALSE(std::filesystem::exists(hostPath(temporaryFor(path(ui::draft_file)))));
     SetFileAttributesW(wide(path(ui::draft_file)).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A program that reads the draft without letting it be replaced (as the C
+// runtime opens files, as some scanners do) fails a write only while it
+// holds the file; the words reach the draft afterwards with no more typing.
+TEST_F(DraftsWin32, ADraftHeldOpenByAnotherReaderIsWrittenOnceItIsLetGo) {
+    openMain();
+    type(main().编辑框1, L"first");
+    ASSERT_TRUE(draftBecomes("first"));
+    {
+        std::ifstream holder(hostPath(path(ui::draft_file)), std::ios::binary);
+        ASSERT_TRUE(holder);
+        type(main().编辑框1, L" and last");
+        ASSERT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
+    }
+    EXPECT_TRUE(draftBecomes("first and last", 40000));
 }
 
 TEST_F(DraftsWin32, TheEndWaitsForTheWriteUnderWay) {

@@ -77,11 +77,20 @@ inline bool hasClass(HWND hwnd, std::wstring_view name) {
 // file name.
 inline std::filesystem::path hostPath(const Text& path) { return std::filesystem::path(wide(path)); }
 
-// A file's bytes, nothing when it cannot be opened.
+// A file's bytes, nothing when it cannot be opened. Read sharing everything,
+// as a well-behaved indexer reads: a test that watches a file never makes
+// the program's replace of that file fail.
 inline std::optional<std::string> fileBytes(const Text& path) {
-    std::ifstream in(hostPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char chunk[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
 }
 
 inline void writeFile(const Text& path, std::string_view bytes) {

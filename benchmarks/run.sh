@@ -214,44 +214,36 @@ for ((i = 0; i < ${#programs[@]}; i++)); do
   printf '%-16s %10s\n' "${cases[i + 2]}" "$(stat -c %s "$logs/stripped.exe")"
 done
 
+# A benchmark of the Windows build under Wine, its figures as printed.
+wine_bench() {
+  local exe=build/mingw/$1
+  shift
+  if [ -f "$exe" ]; then
+    wine "$exe" "$@" | tr -d '\r'
+  else
+    echo "$exe is missing: build the Windows program first (scripts/test.sh does)" >&2
+  fi
+}
+
 # Large notes: opening and saving through the program against ReadFile of
 # UTF-16 + SetWindowTextW and GetWindowTextW + temporary file, flush and move
-# on the same text area, 1 MiB and 10 MiB, in turns.
-notes_bench=build/mingw/notes_bench.exe
+# on the same text area, 1 MiB and 10 MiB, in turns; an encrypted save
+# beside the plain one; the font command on 1 MiB.
 echo
-if [ -f "$notes_bench" ]; then
-  echo "note documents, medians of $rounds rounds (ratio: program / bare calls)"
-  wine "$notes_bench" "$rounds" | tr -d '\r'
-else
-  echo "$notes_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
-fi
+echo "note documents, medians of $rounds rounds (ratio: program / bare calls)"
+wine_bench notes_bench.exe "$rounds"
 
 # Typing into large notes while their drafts are written, against the same
 # typing with drafts off: keystroke-to-paint latency.
-typing_bench=build/mingw/typing_bench.exe
 echo
-if [ -f "$typing_bench" ]; then
-  wine "$typing_bench" | tr -d '\r'
-else
-  echo "$typing_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
-fi
+wine_bench typing_bench.exe
 
 # The journal over ten years of notes: the list after the window is asked
 # for, the index read, and each keystroke of a search once it is.
-journal_bench=build/mingw/journal_bench.exe
 echo
-if [ -f "$journal_bench" ]; then
-  wine "$journal_bench" | tr -d '\r'
-else
-  echo "$journal_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
-fi
+wine_bench journal_bench.exe
 
 # The lock's cost on CNG: the key derivation an unlock waits for, and
 # sealing and opening large notes.
-cng_bench=build/mingw/cng_bench.exe
 echo
-if [ -f "$cng_bench" ]; then
-  wine "$cng_bench" "$rounds" | tr -d '\r'
-else
-  echo "$cng_bench is missing: build the Windows program first (scripts/test.sh does)" >&2
-fi
+wine_bench cng_bench.exe "$rounds"

@@ -72,7 +72,6 @@ void IndexKeeper::finished(Window& owner) {
 void IndexKeeper::ownerClosed() {
     index_ = withoutSealedTexts(index_);
     open_ = {};
-    changed_ = {};
 }
 
 }  // namespace inkmoss::journal

@@ -96,10 +96,4 @@ Entry readEntry(Backend& backend, Entry entry, const Opener& open) {
     return entry;
 }
 
-Entry unreadEntry(const Entry& entry) {
-    Entry listed{.path = entry.path, .name = entry.name, .date = entry.date, .size = entry.size, .written = entry.written};
-    listed.title = listed.name;
-    return listed;
-}
-
 }  // namespace inkmoss::journal

@@ -68,7 +68,5 @@ Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std:
 // The entry with what the note says. Safe on any thread: it asks the
 // backend for nothing but the file.
 Entry readEntry(Backend& backend, Entry listed, const Opener& open = {});
-// The entry as the folder lists it again, without what it says.
-Entry unreadEntry(const Entry& entry);
 
 }  // namespace inkmoss::journal

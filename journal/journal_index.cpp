@@ -81,7 +81,9 @@ Index rescan(Backend& backend, const Text& folder, const Index& previous, const 
 Index withoutSealedTexts(const Index& index) {
     std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
     for (EntryPointer& entry : entries)
-        if (entry->sealed) entry = std::make_shared<const Entry>(unreadEntry(*entry));
+        if (entry->sealed)
+            entry = std::make_shared<const Entry>(
+                listedEntry(entry->path, entry->name, entry->date, entry->size, entry->written));
     return Index(std::move(entries));
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -551,13 +550,13 @@ struct Difference {
     double mean = 0;
 };
 
-Difference differenceOver(const Pixels& picture, const RECT& place, const std::function<COLORREF(int, int)>& shown) {
+Difference differenceOver(const Pixels& picture, const RECT& place, const Snapshot& shown) {
     Difference difference;
     long long total = 0;
     for (int y = 0; y < picture.size.height; ++y)
         for (int x = 0; x < picture.size.width; ++x) {
             const std::uint8_t* pixel = picture.bytes.data() + (std::size_t(y) * picture.size.width + x) * 4;
-            const COLORREF there = shown(place.left + x, place.top + y);
+            const COLORREF there = shown.at(place.left + x, place.top + y);
             const int face[] = {GetBValue(kFace), GetGValue(kFace), GetRValue(kFace)};
             const int seen[] = {GetBValue(there), GetGValue(there), GetRValue(there)};
             for (int c = 0; c < 3; ++c) {
@@ -575,7 +574,6 @@ TEST_F(ScaledWin32, ThePicturesAreTheirImagesAveragedDownToTheirBoxesNotSampled)
     ASSERT_TRUE(program->load(program->about()));
     pump();
     const Snapshot shown(handle(program->about()));
-    const auto at = [&](int x, int y) { return shown.at(x, y); };
     const std::pair<const Control*, Picture> boxes[] = {{&program->about().图片框1, Picture::AboutTall},
                                                         {&program->about().图片框2, Picture::AboutSquare}};
     for (const auto& [box, picture] : boxes) {
@@ -586,10 +584,10 @@ TEST_F(ScaledWin32, ThePicturesAreTheirImagesAveragedDownToTheirBoxesNotSampled)
         ASSERT_TRUE(image);
         ASSERT_GT(image->size.width, size.width) << "drawn down from a larger image";
         const Pixels averaged = scaledByArea(*image, size);
-        const Difference drawn = differenceOver(averaged, place, at);
+        const Difference drawn = differenceOver(averaged, place, shown);
         EXPECT_LE(drawn.largest, 3) << "mean " << drawn.mean;
         // What a point-sampled picture would have shown is told apart.
-        const Difference sampled = differenceOver(sampledAt(*image, size), place, at);
+        const Difference sampled = differenceOver(sampledAt(*image, size), place, shown);
         EXPECT_GT(sampled.mean, 2 * drawn.mean + 1) << "largest " << sampled.largest;
     }
 }

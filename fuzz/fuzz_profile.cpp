@@ -1,6 +1,6 @@
 // Input: section 0x01 key 0x01 other section 0x01 other key 0x01 value [0x01 file bytes].
 // Without the fifth separator the file does not exist.
-#include "lock/profile.h"
+#include "app/profile.h"
 
 #include <cstddef>
 #include <cstdint>

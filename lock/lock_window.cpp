@@ -7,8 +7,8 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/ui_texts.h"
-#include "lock/account_settings.h"
-#include "lock/profile.h"
+#include "app/settings.h"
+#include "app/profile.h"
 #include "update/version_notice.h"
 
 namespace inkmoss {

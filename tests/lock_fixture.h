@@ -15,7 +15,7 @@
 #include "about/about_window.h"
 #include "editor/main_window.h"
 #include "lock/lock_window.h"
-#include "lock/profile.h"
+#include "app/profile.h"
 #include "vault/vault.h"
 #include "platform/headless/headless_backend.h"
 

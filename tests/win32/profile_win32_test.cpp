@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "lock/profile.h"
+#include "app/profile.h"
 #include "tests/win32/program_fixture.h"
 
 namespace inkmoss {

@@ -7,8 +7,9 @@ namespace inkmoss {
 
 class Backend;
 
-// One of the two values the program keeps: a file below the run directory,
-// a section and a key.
+// A value the program keeps: a file below the run directory, a section and
+// a key. The account (name, key block) and the preferences of the run
+// directory's copy live in files of the settings folder.
 struct SettingsFile {
     std::string_view tail;  // begins with a backslash
     std::string_view section;
@@ -17,6 +18,9 @@ struct SettingsFile {
 
 extern const SettingsFile kNameFile;
 extern const SettingsFile kPasswordFile;
+// The settings of this copy of the program that are no account's: each
+// preference is a key of its own in one file.
+SettingsFile preference(std::string_view key);
 
 // Empty for anything missing or unreadable.
 Text readSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file);

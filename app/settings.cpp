@@ -1,14 +1,16 @@
-#include "lock/account_settings.h"
+#include "app/settings.h"
 
 #include "app/backend.h"
 #include "app/files.h"
 #include "app/ui_texts.h"
-#include "lock/profile.h"
+#include "app/profile.h"
 
 namespace inkmoss {
 
 const SettingsFile kNameFile{ui::name_file, "IMYHM", "YHM"};
 const SettingsFile kPasswordFile{ui::password_file, "ZH", "MM"};
+
+SettingsFile preference(std::string_view key) { return {ui::preferences_file, "PZ", key}; }
 
 Text readSetting(Backend& backend, const Text& runDirectory, const SettingsFile& file) {
     const FileRead read = backend.readFile(runDirectory + Text(file.tail));

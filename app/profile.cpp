@@ -1,4 +1,4 @@
-#include "lock/profile.h"
+#include "app/profile.h"
 
 #include <cstddef>
 

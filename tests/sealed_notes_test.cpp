@@ -27,8 +27,8 @@ protected:
     }
     // A note written elsewhere, under another password.
     std::string sealedElsewhere(std::string_view text, std::string_view password) {
-        Vault elsewhere(backend->crypto(), kFewIterations);
-        elsewhere.adopt(Vault::create(backend->crypto(), password, kFewIterations)->key);
+        Vault elsewhere(backend->crypto(), kCheapCost);
+        elsewhere.adopt(Vault::create(backend->crypto(), password, kCheapCost)->key);
         return *elsewhere.seal(text);
     }
 };

@@ -228,6 +228,12 @@ void LockWindow::registered(std::optional<Vault::Attempt> created) {
     ask(ui::password_warning, ui::info_caption, kBoxOk | kBoxIconExclamation);
 }
 
-void LockWindow::close() { program().end(); }
+// The program ends here: the note behind the lock is asked about only where
+// its words are on no disk.
+void LockWindow::close() {
+    if (next_.loaded() && !next_.marked() && !next_.mayClose()) return;
+    forgetPassword();
+    program().end();
+}
 
 }  // namespace inkmoss

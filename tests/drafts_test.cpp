@@ -164,7 +164,7 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
         {"Esc and Yes", [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.pressEscape(m); },
          false},
         {"退出 and Yes",
-         [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.menuChoice = 1, m.onTray(TrayEvent::Menu); },
+         [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.menuChoice = trayItem(ui::menu_exit), m.onTray(TrayEvent::Menu); },
          true},
         {"clear", [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.click(m.超级按钮_关闭3); }, false},
         {"open", [](DraftTest& t, HeadlessBackend&, MainWindow&) { t.openDocument("a.rjb"); }, false},

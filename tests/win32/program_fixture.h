@@ -25,6 +25,7 @@
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
+#include "tests/tray_items.h"
 
 namespace inkmoss {
 

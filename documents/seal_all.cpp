@@ -56,9 +56,16 @@ SealTools sealTools(const Vault& vault) {
 
 std::vector<Text> notesToSeal(FileSystem& files, const Text& folder) {
     std::vector<Text> notes;
-    for (const FolderEntry& entry : files.listFolder(folder))
-        if (!entry.folder && (isPlainNote(entry.name) || hasExtension(entry.name, ".RJE")))
-            notes.push_back(folder + "\\" + entry.name);
+    // The listing leaves out links and junctions, so the walk ends.
+    for (const FolderEntry& entry : files.listFolder(folder)) {
+        const Text path = folder + "\\" + entry.name;
+        if (entry.folder) {
+            std::vector<Text> inside = notesToSeal(files, path);
+            notes.insert(notes.end(), inside.begin(), inside.end());
+        } else if (isPlainNote(entry.name) || hasExtension(entry.name, ".RJE")) {
+            notes.push_back(path);
+        }
+    }
     return notes;
 }
 

@@ -25,7 +25,8 @@ struct SealTools {
 };
 SealTools sealTools(const Vault& vault);
 
-// The notes directly in `folder` (".rjb", ".txt", ".rje"), by full path.
+// The notes in `folder` and its subfolders (".rjb", ".txt", ".rje"), by
+// full path, as the journal lists them.
 std::vector<Text> notesToSeal(FileSystem& files, const Text& folder);
 
 enum class SealStep {

@@ -1,6 +1,7 @@
 #include "journal/journal_window.h"
 
 #include <array>
+#include <map>
 
 #include "app/backend.h"
 #include "app/common_dialog.h"
@@ -8,6 +9,7 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/dates.h"
+#include "documents/seal_all.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
 #include "vault/vault.h"
@@ -27,6 +29,8 @@ constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = k
 constexpr Look kCalendar{.text = kBlack, .back = kWhite};
 constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .back = kWindowBack};
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
+constexpr Look kSealFrame{.back = kWhite, .line = kDeepBlue};
+constexpr Look kSealBar{.back = kDeepBlue, .line = kDeepBlue};
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
@@ -42,7 +46,7 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 12> rows{{
+    static const std::array<Row<JournalWindow>, 15> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
@@ -55,6 +59,9 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
         {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
+        {&J::sealAllButton, {"sealAllButton", K::ColourButton, {428, 36, 88, 26}, ui::seal_all, true, kButton}, &J::sealAll},
+        {&J::sealProgressBar, {"sealProgressBar", K::ShapeBox, {429, 277, 0, 8}, "", false, kSealBar}},
+        {&J::sealProgressFrame, {"sealProgressFrame", K::ShapeBox, {428, 276, 230, 10}, "", false, kSealFrame}},
     }};
     return rows;
 }
@@ -170,6 +177,52 @@ void JournalWindow::exportListed() {
     const journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
     const bool written = replaceFile(program().backend(), target, journal::exportPage(listing.notes));
     showNotice(written ? ui::journal_exported : ui::journal_export_failed);
+}
+
+struct JournalWindow::SealRun {
+    std::vector<Text> notes;
+    std::size_t next = 0;
+    std::map<SealStep, int> steps;
+    SealTools tools;
+};
+
+void JournalWindow::sealAll() {
+    // One run at a time, and only with the key of this unlock.
+    if (!sealAllButton.enabled() || !links_.vault.unlocked()) return;
+    auto run = std::make_shared<SealRun>();
+    run->notes = notesToSeal(program().backend(), program().runDirectory() + Text(ui::notes_folder));
+    run->tools = sealTools(links_.vault);
+    sealAllButton.setEnabled(false);
+    sealProgressBar.setWidth(0);
+    sealProgressFrame.setVisible(true);
+    sealProgressBar.setVisible(true);
+    sealNext(std::move(run));
+}
+
+void JournalWindow::sealNext(std::shared_ptr<SealRun> run) {
+    // A lock forgets the key and closes this window: a run still going
+    // stops at the note it is on, and every note stays whole.
+    if (run->next < run->notes.size() && links_.vault.unlocked()) {
+        Backend& backend = program().backend();
+        auto step = std::make_shared<SealStep>(SealStep::Kept);
+        backend.runInBackground(
+            [&backend, run, step, path = run->notes[run->next]] { *step = sealNote(backend, path, run->tools); },
+            *this, [this, run, step] {
+                ++run->steps[*step];
+                ++run->next;
+                const int inside = sealProgressFrame.width() - 2;
+                sealProgressBar.setWidth(static_cast<int>(inside * run->next / run->notes.size()));
+                sealNext(run);
+            });
+        return;
+    }
+    sealAllButton.setEnabled(true);
+    sealProgressFrame.setVisible(false);
+    sealProgressBar.setVisible(false);
+    showNotice(journal::filledIn(ui::seal_all_done,
+                                 {std::to_string(run->steps[SealStep::Sealed]), std::to_string(run->steps[SealStep::Renewed]),
+                                  std::to_string(run->steps[SealStep::Kept])}));
+    refresh();
 }
 
 }  // namespace inkmoss

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "app/control.h"
@@ -38,6 +39,9 @@ public:
     Control 标签1;
     Control 透明标签2;
     Control 通用对话框1;
+    Control sealAllButton;      // "全部加密"
+    Control sealProgressBar;    // how far the run is, within its frame
+    Control sealProgressFrame;
 
     void onCreated() override;
     void onFacePressed() override;
@@ -63,6 +67,11 @@ private:
     void showAll();
     void openChosen();
     void exportListed();
+    // "全部加密": the notes one at a time, each on a worker, the bar
+    // stepping after each.
+    struct SealRun;
+    void sealAll();
+    void sealNext(std::shared_ptr<SealRun> run);
     Date dayShown() const;
 
     Links links_;

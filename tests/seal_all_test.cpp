@@ -103,17 +103,19 @@ TEST_F(SealAll, EveryPlainNoteBecomesAnEncryptedOneWithItsText) {
     put("d.rje", otherKey);
     put("e.png", "not a note");
     put("f.rjb", "\x81");  // a lone lead byte: kept as it is, sealed as it is
-    std::filesystem::create_directories(hostPath("\\notes\\sub.rjb"));
+    put("sub.rjb\\inner.txt", "inside");  // a folder named like a note, with a note inside
 
     const auto steps = runAll(*backend);
-    EXPECT_EQ(steps, (std::map<SealStep, int>{{SealStep::Sealed, 3}, {SealStep::Unchanged, 2}}));
+    EXPECT_EQ(steps, (std::map<SealStep, int>{{SealStep::Sealed, 4}, {SealStep::Unchanged, 2}}));
+    EXPECT_EQ(textAt("sub.rjb\\inner.rje"), "inside");
+    EXPECT_FALSE(at("sub.rjb\\inner.txt"));
     EXPECT_EQ(names(), (std::set<std::string>{"a.rje", "b.rje", "c.rje", "d.rje", "e.png", "f.rje", "sub.rjb"}));
     EXPECT_EQ(textAt("a.rje"), kWords);
     EXPECT_EQ(textAt("b.rje"), kWords) << "the text, in the diary's own GB18030";
     EXPECT_EQ(textAt("f.rje"), "\x81");
     EXPECT_EQ(at("c.rje"), mine) << "already current: not written again";
     EXPECT_EQ(at("d.rje"), otherKey) << "another key's note is not this run's to touch";
-    EXPECT_EQ(runAll(*backend), (std::map<SealStep, int>{{SealStep::Unchanged, 5}})) << "a second run finds nothing to do";
+    EXPECT_EQ(runAll(*backend), (std::map<SealStep, int>{{SealStep::Unchanged, 6}})) << "a second run finds nothing to do";
 }
 
 TEST_F(SealAll, ANoteWhoseNameIsTakenGetsTheNextFreeNameAndANoteWithAZeroStays) {

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/headless/openssl_crypto.h"
 #include "tests/crypto_vectors.h"
 
@@ -19,10 +21,11 @@ namespace {
 constexpr char kReference[] = "/usr/bin/argon2";
 
 // The command's raw hexadecimal output; it reads the password from its
-// input, up to 128 bytes, and the salt from its argument.
+// input, fewer than 128 bytes, and the salt from its argument.
 std::string reference(const std::string& password, const std::string& salt, unsigned passes, unsigned memoryKiB,
                       std::size_t length) {
-    const std::filesystem::path input = std::filesystem::temp_directory_path() / "inkmoss-argon2-password";
+    const std::filesystem::path input = std::filesystem::temp_directory_path() /
+                                              ("inkmoss-argon2-password-" + std::to_string(getpid()));
     std::ofstream(input, std::ios::binary) << password;
     const std::string command = std::string(kReference) + " " + salt + " -id -p 1 -r -t " + std::to_string(passes) +
                                 " -k " + std::to_string(memoryKiB) + " -l " + std::to_string(length) + " < " +
@@ -53,7 +56,7 @@ TEST(Argon2Reference, LibsodiumAndTheReferenceCommandAgreeOnRandomInputs) {
     for (int b = 1; b < 256; ++b)
         if (b != '\n') anyByte += static_cast<char>(b);
     for (int round = 0; round < 6; ++round) {
-        const std::string password = pick(anyByte, 1 + draw() % 128);
+        const std::string password = pick(anyByte, 1 + draw() % 127);
         const std::string salt = pick("abcdefghijklmnopqrstuvwxyz0123456789", Crypto::kArgon2SaltBytes);
         const unsigned passes = 1 + draw() % 3;
         const unsigned memoryKiB = 8 + draw() % 4096;

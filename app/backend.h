@@ -64,6 +64,10 @@ public:
 
     // Today on the user's clock.
     virtual Date today() const = 0;
+    // Minutes east of UTC in the IANA time zone `zone` ("Asia/Shanghai") at
+    // `utcSeconds` since 1970-01-01 UTC, daylight saving included; nothing
+    // for a zone the system does not know. Thread-safe.
+    virtual std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within

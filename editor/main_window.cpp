@@ -10,6 +10,7 @@
 #include "app/font_record.h"
 #include "app/looks.h"
 #include "app/program.h"
+#include "documents/diary_folder.h"
 #include "documents/note_documents.h"
 #include "app/dates.h"
 
@@ -263,7 +264,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     const bool todaysPage = dialog.fileName.empty();
     if (todaysPage) {
         dialog.fileName = dateText(program().backend().today());
-        dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+        dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
     }
     if (showCommonDialog(通用对话框1) != 1) {
         if (todaysPage) dialog.fileName.clear();
@@ -303,7 +304,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
 void MainWindow::openNote() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Open;
-    dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+    dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
     if (showCommonDialog(通用对话框1) != 1) {

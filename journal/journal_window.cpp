@@ -8,6 +8,7 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/dates.h"
+#include "documents/diary_folder.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
 #include "vault/vault.h"
@@ -27,6 +28,8 @@ constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = k
 constexpr Look kCalendar{.text = kBlack, .back = kWhite};
 constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .back = kWindowBack};
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
+constexpr Look kProgressTrack{.back = kWhite, .line = kDeepBlue};
+constexpr Look kProgressDone{.back = kDeepBlue, .line = kDeepBlue};
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
@@ -42,7 +45,7 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 12> rows{{
+    static const std::array<Row<JournalWindow>, 17> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
@@ -55,6 +58,11 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
         {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
+        {&J::importProgress, {"importProgress", K::ShapeBox, {428, 354, 230, 10}, "", false, kProgressTrack}},
+        {&J::importProgressDone, {"importProgressDone", K::ShapeBox, {0, 0, 0, 10}, "", true, kProgressDone, "importProgress"}},
+        {&J::sealImports, {"sealImports", K::ColourButton, {428, 372, 230, 26}, ui::import_seal_off, true, kButton}, &J::toggleSealImports},
+        {&J::importButton, {"importButton", K::ColourButton, {428, 404, 72, 26}, ui::import_button, true, kButton}, &J::importExport},
+        {&J::diaryFolderButton, {"diaryFolderButton", K::ColourButton, {508, 404, 150, 26}, ui::diary_folder_button, true, kButton}, &J::chooseFolder},
     }};
     return rows;
 }
@@ -109,7 +117,7 @@ void JournalWindow::close() { program().destroy(*this); }
 void JournalWindow::onDestroyed() { keeper_.ownerClosed(); }
 
 void JournalWindow::refresh() {
-    keeper_.refresh(*this, program().runDirectory() + Text(ui::notes_folder), [this] { showNotes(); },
+    keeper_.refresh(*this, diaryFolder(program().backend(), program().runDirectory()), [this] { showNotes(); },
                     links_.vault.opener());
 }
 
@@ -160,7 +168,8 @@ void JournalWindow::exportListed() {
         showNotice(ui::journal_export_cancelled);
         return;
     }
-    const Text target = journal::withPageExtension(dialog.fileName);
+    const bool jrnl = journal::wantsJrnl(dialog.fileName, dialog.initialFilter + 1);
+    const Text target = jrnl ? journal::withJrnlExtension(dialog.fileName) : journal::withPageExtension(dialog.fileName);
     // The dialog asked about the name as typed; a longer name is ours to ask about.
     if (target != dialog.fileName && program().backend().fileExists(target) &&
         ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) != kAnswerYes) {
@@ -168,7 +177,8 @@ void JournalWindow::exportListed() {
         return;
     }
     const journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
-    const bool written = replaceFile(program().backend(), target, journal::exportPage(listing.notes));
+    const bool written = replaceFile(program().backend(), target,
+                                     jrnl ? journal::exportJrnl(listing.notes) : journal::exportPage(listing.notes));
     showNotice(written ? ui::journal_exported : ui::journal_export_failed);
 }
 

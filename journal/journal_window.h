@@ -5,6 +5,7 @@
 #include "app/control.h"
 #include "app/window.h"
 #include "journal/index_keeper.h"
+#include "journal/import_run.h"
 
 namespace inkmoss {
 
@@ -38,6 +39,11 @@ public:
     Control 标签1;
     Control 透明标签2;
     Control 通用对话框1;
+    Control importProgress;
+    Control importProgressDone;
+    Control sealImports;
+    Control importButton;
+    Control diaryFolderButton;
 
     void onCreated() override;
     void onFacePressed() override;
@@ -64,9 +70,16 @@ private:
     void openChosen();
     void exportListed();
     Date dayShown() const;
+    void toggleSealImports();
+    void importExport();
+    void importNextBatch();
+    void importFinished();
+    void chooseFolder();
 
     Links links_;
     journal::IndexKeeper keeper_;
+    // The import under way, between its batches on the worker.
+    std::shared_ptr<journal::ImportRun> import_;
 };
 
 }  // namespace inkmoss

@@ -25,6 +25,7 @@ packages=(
   dpkg-dev zip python3
   libssl-dev libgnutls30
   chromium
+  nlohmann-json3-dev libyaml-dev
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
 src_one_line=/etc/apt/sources.list.d/inkmoss-deb-src.list
@@ -76,7 +77,7 @@ write_source_entries() {
 install_packages() {
   local missing need_sources=0
   mapfile -t missing < <(missing_packages)
-  if ! is_current "$prefix/.libpng.stamp" libpng1.6 && ! has_source_index; then
+  if { ! is_current "$prefix/.libpng.stamp" libpng1.6 || ! is_current "$prefix/.libyaml.stamp" libyaml; } && ! has_source_index; then
     need_sources=1
   fi
   if [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" -eq 0 ]; then
@@ -89,12 +90,6 @@ install_packages() {
     echo "installing: ${missing[*]}"
     as_root apt-get install -y --no-install-recommends "${missing[@]}"
   fi
-}
-
-# Newest first. The archive may list a version in its index yet no longer
-# serve its files, so each one is a candidate rather than a promise.
-libpng_versions() {
-  apt-cache showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p' | sort -rVu
 }
 
 make_locale() {
@@ -135,28 +130,69 @@ build_googletest() {
   stamp_text "$version" >"$stamp"
 }
 
+# Fetches the newest version of Debian source package $1 that the archive
+# still serves (it may list a version in its index yet no longer serve its
+# files, so each one is a candidate rather than a promise) into the empty folder $2, and prints that version.
+fetch_source() {
+  local package=$1 folder=$2 version
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  for version in $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rVu); do
+    if (cd "$folder" && apt-get source "$package=$version" >&2); then
+      echo "$version"
+      return
+    fi
+    rm -rf "${folder:?}/"*
+  done
+  echo "could not fetch the source of $package" >&2
+  return 1
+}
+
 build_libpng() {
-  local stamp=$prefix/.libpng.stamp version fetched='' src
+  local stamp=$prefix/.libpng.stamp fetched src
   if is_current "$stamp" libpng1.6; then
     echo "libpng already built"
     return
   fi
-  rm -rf "$cache/src/libpng" "$cache/build/libpng"
-  mkdir -p "$cache/src/libpng"
-  for version in $(libpng_versions); do
-    if (cd "$cache/src/libpng" && apt-get source "libpng1.6=$version"); then
-      fetched=$version
-      break
-    fi
-    rm -rf "${cache:?}/src/libpng/"*
-  done
-  [ -n "$fetched" ] || { echo "could not fetch the source of libpng1.6" >&2; return 1; }
+  rm -rf "$cache/build/libpng"
+  fetched=$(fetch_source libpng1.6 "$cache/src/libpng") || return 1
   src=$(find "$cache/src/libpng" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*')
   echo "building libpng $fetched from $src"
   mingw_cmake "$src" "$cache/build/libpng" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_FILES=ON
   stamp_text libpng1.6 >"$stamp"
+}
+
+# The JSON library is headers only; the Windows build gets a copy of them in
+# the cache, since /usr/include on its path would shadow MinGW's own headers.
+stage_json_headers() {
+  local version stamp=$prefix/.nlohmann-json.stamp
+  version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+  if is_current "$stamp" "$version"; then
+    echo "nlohmann-json $version already staged"
+    return
+  fi
+  rm -rf "$prefix/include/nlohmann"
+  mkdir -p "$prefix/include"
+  cp -r /usr/include/nlohmann "$prefix/include/nlohmann"
+  stamp_text "$version" >"$stamp"
+}
+
+# libyaml, the C parser Debian packages, built from Debian's source as
+# libpng is: a few small files and no exceptions, so the program stays small.
+build_libyaml() {
+  local stamp=$prefix/.libyaml.stamp fetched src
+  if is_current "$stamp" libyaml; then
+    echo "libyaml already built"
+    return
+  fi
+  rm -rf "$cache/build/libyaml"
+  fetched=$(fetch_source libyaml "$cache/src/libyaml") || return 1
+  src=$(find "$cache/src/libyaml" -mindepth 1 -maxdepth 1 -type d -name 'libyaml-*')
+  echo "building libyaml $fetched from $src"
+  mingw_cmake "$src" "$cache/build/libyaml" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml
+  stamp_text libyaml >"$stamp"
 }
 
 init_wine_prefix() {
@@ -178,6 +214,10 @@ step "GoogleTest for MinGW"
 build_googletest
 step "libpng for MinGW"
 build_libpng
+step "nlohmann-json for MinGW"
+stage_json_headers
+step "libyaml for MinGW"
+build_libyaml
 step "Wine prefix"
 init_wine_prefix
 

@@ -119,6 +119,10 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
 }
 
 TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
+    // The run's first save also asks where the diary lives; the saves
+    // counted here are the later ones.
+    backend->type(note(), kWords);
+    save("n.RJE", 3);
     backend->type(note(), kWords);
     backend->fileCalls = 0;
     save("n.RJE", 3);

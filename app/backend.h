@@ -20,6 +20,7 @@ class Program;
 
 // Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
+inline constexpr unsigned kBoxYesNoCancel = 0x3;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxIconError = 0x10;
 inline constexpr unsigned kBoxIconQuestion = 0x20;
@@ -29,6 +30,7 @@ inline constexpr unsigned kBoxDefaultSecond = 0x100;
 inline constexpr unsigned kBoxTaskModal = 0x2000;
 inline constexpr unsigned kBoxSetForeground = 0x10000;
 inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 

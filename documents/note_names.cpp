@@ -28,4 +28,15 @@ Text freeNoteName(FileSystem& files, const Text& folder, Date day, std::string_v
     return {};
 }
 
+Text freeNameBeside(FileSystem& files, const Text& path) {
+    const std::size_t slash = path.rfind('\\');
+    const std::size_t dot = path.rfind('.');
+    const std::size_t split = dot == Text::npos || (slash != Text::npos && dot < slash) ? path.size() : dot;
+    for (int number = 2; number <= kMostOfADay; ++number) {
+        Text name = path.substr(0, split) + " (" + std::to_string(number) + ")" + path.substr(split);
+        if (!files.fileExists(name)) return name;
+    }
+    return {};
+}
+
 }  // namespace inkmoss

@@ -13,4 +13,8 @@ class FileSystem;
 // `(3)` and on. Empty when no name is free.
 Text freeNoteName(FileSystem& files, const Text& folder, Date day, std::string_view extension);
 
+// A name beside `path` that no file has: its name with " (2)", " (3)"...
+// before the extension. Empty when none is free.
+Text freeNameBeside(FileSystem& files, const Text& path);
+
 }  // namespace inkmoss

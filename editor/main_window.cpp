@@ -11,6 +11,8 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "documents/diary_folder.h"
+#include "documents/disk_state.h"
+#include "documents/note_names.h"
 #include "documents/note_documents.h"
 #include "app/dates.h"
 
@@ -283,22 +285,64 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         showNotice(ui::save_failed);
         return;
     }
+    switch (settleChangesMadeElsewhere(target)) {
+    case Settled::Write:
+        break;
+    case Settled::Stop:
+        return;
+    case Settled::SaveElsewhere:
+        dialog.fileName = freeNameBeside(program().backend(), target);
+        saveAs(extension, savedNotice);
+        return;
+    }
     // The dialog asked about the name as typed; a longer name is ours to ask about.
     if (target != dialog.fileName && program().backend().fileExists(target) &&
         ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) != kAnswerYes) {
         showNotice(ui::save_cancelled);
         return;
     }
-    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_)
-                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()));
+    DiskState written;
+    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_, &written)
+                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()), &written);
     if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
+    seen_ = {target, written};
     编辑框1.clearModified();
     drafts_.drop();
     siblings_.noteSaved();
     showNotice(savedNotice);
+}
+
+// A synced diary brings another machine's version in whenever it likes: a
+// save over the note this window read looks again first, and never
+// replaces words nobody here has seen without asking.
+MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target) {
+    if (seen_.path.empty() || (seen_.path != target && !program().backend().sameFile(seen_.path, target)))
+        return Settled::Write;
+    std::string current;
+    switch (sinceSeen(program().backend(), target, seen_.state, current)) {
+    case SinceSeen::Unchanged:
+    case SinceSeen::Gone:
+        return Settled::Write;
+    case SinceSeen::Unreadable:
+        showNotice(ui::save_failed);
+        return Settled::Stop;
+    case SinceSeen::Changed:
+        break;
+    }
+    const Text question = Text(ui::changed_elsewhere) + "\r\n\r\n" + Text(ui::changed_merge) + "\r\n" +
+                          Text(ui::changed_overwrite) + "\r\n" + Text(ui::changed_save_as);
+    const int answer = ask(question, ui::info_caption, kBoxYesNoCancel | kBoxIconExclamation);
+    if (answer == kAnswerNo) return Settled::Write;
+    if (answer != kAnswerYes) return Settled::SaveElsewhere;
+    const NoteText theirs = noteText(current);
+    // Written there under another password, it asks for that one.
+    const std::optional<Text> text = theirs.sealed ? noteOf(theirs) : std::optional<Text>(theirs.text);
+    if (!text) return Settled::Stop;
+    编辑框1.setTextUndoably(mergedText(编辑框1.text(), *text));
+    return Settled::Write;
 }
 
 void MainWindow::openNote() {
@@ -319,7 +363,9 @@ void MainWindow::openNoteFile(const Text& path) {
     通用对话框1.dialog().fileName = path;
     program().showWaitCursor();
     编辑框2.setText(path);
-    const std::optional<NoteText> note = 编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path);
+    DiskState state;
+    const std::optional<NoteText> note =
+        编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path, &state);
     if (!note) {
         showNotice(ui::load_failed);
         return;
@@ -333,6 +379,7 @@ void MainWindow::openNoteFile(const Text& path) {
     编辑框1.setTextUndoably(*text);
     编辑框1.clearModified();
     标签1.setText(encodingName(note->encoding));
+    seen_ = {path, state};
     if (aside) drafts_.setAside();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
 }
@@ -363,6 +410,7 @@ void MainWindow::clearNote() {
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
     标签1.setText(encodingName(NoteEncoding::Gb18030));
+    seen_ = {};
     if (aside) drafts_.setAside();
     showNotice(ui::cleared);
 }

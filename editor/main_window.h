@@ -94,6 +94,8 @@ private:
     void saveRjb();
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
+    enum class Settled { Write, Stop, SaveElsewhere };
+    Settled settleChangesMadeElsewhere(const Text& target);
     // The note's text from an opened document, asking for the password of
     // an encrypted one written under another; nothing when it is refused.
     std::optional<Text> noteOf(const NoteText& note);
@@ -104,6 +106,8 @@ private:
     Siblings siblings_;
     Vault& vault_;
     Drafts drafts_;
+    // The file the text came from or went to last, as it was then.
+    SeenNote seen_;
 };
 
 }  // namespace inkmoss

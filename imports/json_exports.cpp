@@ -172,6 +172,28 @@ ImportedNote dayOneNote(const Json& entry, const ZoneOffset& zones) {
     return {day, note.done()};
 }
 
+// Where the parser gave up, for the errors that carry no place of their
+// own (a number too large for any type): the SAX interface reports it.
+struct WhereBroken : nlohmann::json_sax<Json> {
+    std::size_t position = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception&) override {
+        position = at;
+        return false;
+    }
+};
+
 // The 1-based line and column of the byte at `offset`.
 Problem brokenAt(std::string_view bytes, std::size_t offset) {
     Problem problem{Problem::Kind::BrokenJson, 1, 1, {}};
@@ -203,6 +225,11 @@ Reading readJsonExport(std::string_view bytes, const ZoneOffset& zones) {
         // `byte` counts from 1 and is the last byte read: where the text
         // stopped being JSON (one past the end for a text cut short).
         reading.problem = brokenAt(bytes, error.byte == 0 ? 0 : error.byte - 1);
+        return reading;
+    } catch (const Json::exception&) {
+        WhereBroken where;
+        Json::sax_parse(bytes, &where);
+        reading.problem = brokenAt(bytes, where.position == 0 ? 0 : where.position - 1);
         return reading;
     }
     const auto entries = root.is_object() ? root.find("entries") : root.end();

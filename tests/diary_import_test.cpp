@@ -147,6 +147,8 @@ TEST_F(DiaryImport, BrokenForeignAndEmptyExportsSayWhatIsWrongAndWhereAndGiveNoN
         {"{\"entries\": [\n  {\"title\": \"a\",\n   \"body\": \"b\" \"date\": \"2026-12-13\"}\n]}", Problem::Kind::BrokenJson, 3, 21},
         {"{\"entries\": [{\"title\": \"未完", Problem::Kind::BrokenJson, 1, 27},
         {"", Problem::Kind::BrokenJson, 1, 1},
+        // A number past any type's range is broken JSON too, at its end.
+        {"{\"entries\": [1e99999]}", Problem::Kind::BrokenJson, 1, 20},
         {"\xEF\xBB\xBF{\"entries\": []}", Problem::Kind::Empty, 0, 0},
         {"{\"entries\": {}}", Problem::Kind::Empty, 0, 0},
         {"{\"items\": []}", Problem::Kind::Unknown, 0, 0},

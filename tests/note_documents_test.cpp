@@ -248,19 +248,22 @@ TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
     const std::string note = std::string(2'500'000, 'x') + "\r\nend";
     backend->type(text(), note);
     // The run's first save also asks where the diary lives; the saves
-    // counted here are the later ones.
+    // counted here are the later ones. Each finds "old bytes" where its
+    // note was, as if written elsewhere, and is told to overwrite them.
     saveRjb(path("note.RJB"));
     putFile("\\note.RJB", "old bytes");
     backend->type(text(), note);
+    backend->answers.push_back(kAnswerNo);
     backend->fileCalls = 0;
     saveRjb(path("note.RJB"));
     ASSERT_EQ(fileBytes("\\note.RJB"), note);
     const int calls = backend->fileCalls;
-    EXPECT_EQ(calls, 7) << "create, three writes, flush, close, move";
+    EXPECT_EQ(calls, 8) << "the look for changes, create, three writes, flush, close, move";
     backend->type(text(), note);
 
     for (int failing = 1; failing <= calls; ++failing) {
         putFile("\\note.RJB", "old bytes");
+        backend->answers = {kAnswerNo};
         backend->fileCalls = 0;
         backend->failFileCall = failing;
         saveRjb(path("note.RJB"));

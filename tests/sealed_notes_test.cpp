@@ -129,7 +129,9 @@ TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     const int calls = backend->fileCalls;
     ASSERT_TRUE(unsealed(fileBytes("\\n.RJE")) == kWords);
     for (int failing = 1; failing <= calls; ++failing) {
+        // As if written elsewhere: the question that follows is told to overwrite.
         putFile("\\n.RJE", "old bytes");
+        backend->answers = {kAnswerNo};
         backend->type(note(), kWords);
         backend->fileCalls = 0;
         backend->failFileCall = failing;

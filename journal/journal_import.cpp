@@ -7,6 +7,7 @@
 #include "app/dates.h"
 #include "app/program.h"
 #include "app/ui_texts.h"
+#include "documents/conflict_copies.h"
 #include "documents/diary_folder.h"
 #include "imports/export_files.h"
 #include "journal/journal_rows.h"
@@ -115,6 +116,41 @@ void JournalWindow::importFinished() {
     if (run->stopped)
         summary += journal::filledIn(ui::import_stopped, {std::to_string(run->notes.size() - run->written)});
     ask(summary, ui::import_caption, kBoxOk | (run->stopped ? kBoxIconExclamation : kBoxIconInformation));
+}
+
+// A sync service's conflict copy joins its note: both versions kept, the
+// copy moved aside into `已合并` of the diary folder.
+void JournalWindow::mergeChosen() {
+    const std::vector<ListRow>& rows = 列表框1.rows();
+    const int chosen = 列表框1.selectedRow();
+    const auto entry = chosen < 0 || chosen >= static_cast<int>(rows.size())
+                           ? index().entries().end()
+                           : std::ranges::find_if(index().entries(), [&](const journal::EntryPointer& note) {
+                                 return note->path == rows[chosen].key;
+                             });
+    if (entry == index().entries().end() || (*entry)->conflictOf.empty()) {
+        showNotice(ui::merge_not_a_copy);
+        return;
+    }
+    const Text movedTo = diaryFolder(program().backend(), program().runDirectory()) + Text(ui::merged_folder);
+    switch (mergeConflictCopy(program().backend(), (*entry)->path, (*entry)->conflictOf, links_.vault, movedTo)) {
+    case CopyMerge::Merged:
+        showNotice(ui::merged_copy);
+        break;
+    case CopyMerge::Unreadable:
+        showNotice(ui::merge_unreadable);
+        break;
+    case CopyMerge::Closed:
+        showNotice(ui::merge_closed);
+        break;
+    case CopyMerge::NotWritten:
+        showNotice(ui::merge_not_written);
+        break;
+    case CopyMerge::NotMoved:
+        showNotice(ui::merge_not_moved);
+        break;
+    }
+    refresh();
 }
 
 // The save dialog picks a folder by a name in it; nothing is written there.

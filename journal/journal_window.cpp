@@ -45,7 +45,7 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 17> rows{{
+    static const std::array<Row<JournalWindow>, 18> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
@@ -58,6 +58,7 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
         {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
+        {&J::mergeButton, {"mergeButton", K::ColourButton, {428, 322, 72, 26}, ui::merge_button, true, kButton}, &J::mergeChosen},
         {&J::importProgress, {"importProgress", K::ShapeBox, {428, 354, 230, 10}, "", false, kProgressTrack}},
         {&J::importProgressDone, {"importProgressDone", K::ShapeBox, {0, 0, 0, 10}, "", true, kProgressDone, "importProgress"}},
         {&J::sealImports, {"sealImports", K::ColourButton, {428, 372, 230, 26}, ui::import_seal_off, true, kButton}, &J::toggleSealImports},

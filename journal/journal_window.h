@@ -39,6 +39,7 @@ public:
     Control 标签1;
     Control 透明标签2;
     Control 通用对话框1;
+    Control mergeButton;
     Control importProgress;
     Control importProgressDone;
     Control sealImports;
@@ -75,6 +76,7 @@ private:
     void importNextBatch();
     void importFinished();
     void chooseFolder();
+    void mergeChosen();
 
     Links links_;
     journal::IndexKeeper keeper_;

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/control.h"
 #include "app/window.h"
@@ -60,6 +62,7 @@ public:
     bool onShortcut(char letter) override;
     void onSessionEnding() override;
     void onAway() override;
+    bool readyToShowAgain() override;
 
     struct MenuItem {
         std::string_view text;
@@ -71,6 +74,8 @@ public:
     // Opens the document at `path` into the text area as "+" does once its
     // dialog has been confirmed with that path.
     void openNoteFile(const Text& path);
+    // "锁定" and Ctrl+L, here or in another window: the diary locks now.
+    void lockByHand();
 
 private:
     static std::span<const Row<MainWindow>> layout();
@@ -81,8 +86,16 @@ private:
     void openPromotion();
     void exitProgram();
     void showCentred();
-    // The note behind the lock window until the password brings it back.
-    void lockAway();
+    // The note behind the lock window until the password brings it back;
+    // `reason` is what the lock window tells.
+    void lockAway(std::string_view reason);
+    // The note's words sealed with the key, out of the text area; whether
+    // they are. And back again.
+    bool putAway(std::string_view reason);
+    void bringBack();
+    // While locked: whether what was typed is on disk, writing the sealed
+    // note as the draft if it is not yet.
+    bool awayOnDisk();
     void draftFailed();
     void checkAway();
     void showLock();
@@ -96,6 +109,10 @@ private:
     void saveAs(std::string_view extension, std::string_view savedNotice);
     enum class Settled { Write, Stop, SaveElsewhere };
     Settled settleChangesMadeElsewhere(const Text& target);
+    int preselectedType(std::string_view extension) const;
+    void rememberType(int type);
+    bool mayWritePlain(bool sealed);
+    bool mayReplace(const Text& target, const Text& typed);
     // The note's text from an opened document, asking for the password of
     // an encrypted one written under another; nothing when it is refused.
     std::optional<Text> noteOf(const NoteText& note);
@@ -108,6 +125,21 @@ private:
     Drafts drafts_;
     // The file the text came from or went to last, as it was then.
     SeenNote seen_;
+    // The note while the diary is locked: never in the text area, where any
+    // program on the desktop could read it, but sealed with the key of the
+    // unlock that the next unlock brings back.
+    struct Away {
+        std::string sealed;
+        EditView view;
+        bool modified = false;
+        bool onDisk = false;  // the draft holds it
+        std::string_view reason;
+    };
+    std::optional<Away> away_;
+    // The note came from an encrypted document, or was saved as one.
+    bool cameSealed_ = false;
+    // The type of the last save of a new note, as the settings keep it.
+    int lastType_ = 0;
 };
 
 }  // namespace inkmoss

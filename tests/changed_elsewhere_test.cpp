@@ -110,8 +110,8 @@ TEST_F(ChangedElsewhere, AnEncryptedNoteChangedUnderAnotherPasswordIsMergedWithT
     open("s.rje");
     ASSERT_EQ(note().text(), gb("原来的"));
     backend->type(note(), gb("这边的"));
-    Vault elsewhere(backend->crypto(), kFewIterations);
-    elsewhere.adopt(Vault::create(backend->crypto(), "other", kFewIterations)->key);
+    Vault elsewhere(backend->crypto(), kCheapCost);
+    elsewhere.adopt(Vault::create(backend->crypto(), "other", kCheapCost)->key);
     putFile("\\s.rje", *elsewhere.seal(gb("那边的")));
     backend->answers.push_back(kAnswerYes);
     backend->passwordAnswers = {Text("other")};

@@ -20,6 +20,7 @@ class Program;
 
 // Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
+inline constexpr unsigned kBoxYesNoCancel = 0x3;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxIconError = 0x10;
 inline constexpr unsigned kBoxIconQuestion = 0x20;
@@ -29,6 +30,7 @@ inline constexpr unsigned kBoxDefaultSecond = 0x100;
 inline constexpr unsigned kBoxTaskModal = 0x2000;
 inline constexpr unsigned kBoxSetForeground = 0x10000;
 inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
@@ -64,6 +66,10 @@ public:
 
     // Today on the user's clock.
     virtual Date today() const = 0;
+    // Minutes east of UTC in the IANA time zone `zone` ("Asia/Shanghai") at
+    // `utcSeconds` since 1970-01-01 UTC, daylight saving included; nothing
+    // for a zone the system does not know. Thread-safe.
+    virtual std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within

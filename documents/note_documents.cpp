@@ -92,21 +92,27 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding) {
     return Text(text);
 }
 
-std::optional<NoteText> readNote(Backend& backend, const Text& path) {
+std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen) {
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
+    if (seen) *seen = diskStateOf(read.bytes);
     return noteText(read.bytes);
 }
 
-bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding) {
-    return replaceFile(backend, path, noteBytes(edit.text(), encoding));
+bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding, DiskState* written) {
+    const std::string bytes = noteBytes(edit.text(), encoding);
+    if (!replaceFile(backend, path, bytes)) return false;
+    if (written) *written = diskStateOf(bytes);
+    return true;
 }
 
-bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault) {
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault, DiskState* written) {
     std::string plain = edit.text();
     const std::optional<std::string> sealed = vault.seal(plain);
     vault.crypto().wipe(plain);
-    return sealed && replaceFile(backend, path, *sealed);
+    if (!sealed || !replaceFile(backend, path, *sealed)) return false;
+    if (written) *written = diskStateOf(*sealed);
+    return true;
 }
 
 }  // namespace inkmoss

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/types.h"
+#include "documents/disk_state.h"
 
 namespace inkmoss {
 
@@ -49,10 +50,14 @@ NoteText noteText(std::string_view bytes);
 std::string noteBytes(std::string_view text, NoteEncoding encoding);
 
 // The text of the document at `path`; nothing when it cannot be read.
-std::optional<NoteText> readNote(Backend& backend, const Text& path);
-// Writes the edit box's text to `path` in `encoding`, safely (files.h).
-bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding);
+// `seen`, when given, gets what the file held.
+std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen = nullptr);
+// Writes the edit box's text to `path` in `encoding`, safely (files.h);
+// `written`, when given, gets what the file now holds.
+bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding,
+               DiskState* written = nullptr);
 // The same, encrypted with the key of this unlock.
-bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault);
+bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault,
+                     DiskState* written = nullptr);
 
 }  // namespace inkmoss

@@ -10,6 +10,9 @@
 #include "app/font_record.h"
 #include "app/looks.h"
 #include "app/program.h"
+#include "documents/diary_folder.h"
+#include "documents/disk_state.h"
+#include "documents/note_names.h"
 #include "documents/note_documents.h"
 #include "app/dates.h"
 #include "app/settings.h"
@@ -340,7 +343,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     const bool todaysPage = dialog.fileName.empty();
     if (todaysPage) {
         dialog.fileName = dateText(program().backend().today());
-        dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+        dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
     }
     const bool confirmed = showCommonDialog(通用对话框1) == 1;
     // Locked while the dialog was open: the text area holds nothing to save.
@@ -366,19 +369,63 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         showNotice(ui::save_failed);
         return;
     }
+    switch (settleChangesMadeElsewhere(target)) {
+    case Settled::Write:
+        break;
+    case Settled::Stop:
+        return;
+    case Settled::SaveElsewhere:
+        dialog.fileName = freeNameBeside(program().backend(), target);
+        saveAs(extension, savedNotice);
+        return;
+    }
     if (!mayWritePlain(sealed) || !mayReplace(target, dialog.fileName)) return;
-    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_)
-                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()));
+    DiskState written;
+    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_, &written)
+                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()), &written);
     if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
+    seen_ = {target, written};
     cameSealed_ = sealed;
     rememberType(sealed ? kSealedFilter : 0);
     编辑框1.clearModified();
     drafts_.drop();
     siblings_.noteSaved();
     showNotice(savedNotice);
+}
+
+// A synced diary brings another machine's version in whenever it likes: a
+// save over the note this window read looks again first, and never
+// replaces words nobody here has seen without asking.
+MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target) {
+    if (seen_.path.empty() || (seen_.path != target && !program().backend().sameFile(seen_.path, target)))
+        return Settled::Write;
+    std::string current;
+    switch (sinceSeen(program().backend(), target, seen_.state, current)) {
+    case SinceSeen::Unchanged:
+    case SinceSeen::Gone:
+        return Settled::Write;
+    case SinceSeen::Unreadable:
+        showNotice(ui::save_failed);
+        return Settled::Stop;
+    case SinceSeen::Changed:
+        break;
+    }
+    const Text question = Text(ui::changed_elsewhere) + "\r\n\r\n" + Text(ui::changed_merge) + "\r\n" +
+                          Text(ui::changed_overwrite) + "\r\n" + Text(ui::changed_save_as);
+    const int answer = ask(question, ui::info_caption, kBoxYesNoCancel | kBoxIconExclamation);
+    // Locked while the question stood: nothing more is written.
+    if (!vault_.unlocked()) return Settled::Stop;
+    if (answer == kAnswerNo) return Settled::Write;
+    if (answer != kAnswerYes) return Settled::SaveElsewhere;
+    const NoteText theirs = noteText(current);
+    // Written there under another password, it asks for that one.
+    const std::optional<Text> text = theirs.sealed ? noteOf(theirs) : std::optional<Text>(theirs.text);
+    if (!text) return Settled::Stop;
+    编辑框1.setTextUndoably(mergedText(编辑框1.text(), *text));
+    return Settled::Write;
 }
 
 // "≡" offers the type of the note's origin, a new note the type chosen
@@ -419,7 +466,7 @@ bool MainWindow::mayReplace(const Text& target, const Text& typed) {
 void MainWindow::openNote() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Open;
-    dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
+    dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
     const bool confirmed = showCommonDialog(通用对话框1) == 1;
@@ -436,7 +483,9 @@ void MainWindow::openNoteFile(const Text& path) {
     通用对话框1.dialog().fileName = path;
     program().showWaitCursor();
     编辑框2.setText(path);
-    const std::optional<NoteText> note = 编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path);
+    DiskState state;
+    const std::optional<NoteText> note =
+        编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path, &state);
     if (!note) {
         showNotice(ui::load_failed);
         return;
@@ -450,6 +499,7 @@ void MainWindow::openNoteFile(const Text& path) {
     编辑框1.setTextUndoably(*text);
     编辑框1.clearModified();
     标签1.setText(encodingName(note->encoding));
+    seen_ = {path, state};
     cameSealed_ = note->sealed;
     if (aside) drafts_.setAside();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
@@ -485,6 +535,7 @@ void MainWindow::clearNote() {
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
     标签1.setText(encodingName(NoteEncoding::Gb18030));
+    seen_ = {};
     cameSealed_ = false;
     if (aside) drafts_.setAside();
     showNotice(ui::cleared);

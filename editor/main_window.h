@@ -107,6 +107,8 @@ private:
     void saveRjb();
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
+    enum class Settled { Write, Stop, SaveElsewhere };
+    Settled settleChangesMadeElsewhere(const Text& target);
     int preselectedType(std::string_view extension) const;
     void rememberType(int type);
     bool mayWritePlain(bool sealed);
@@ -121,6 +123,8 @@ private:
     Siblings siblings_;
     Vault& vault_;
     Drafts drafts_;
+    // The file the text came from or went to last, as it was then.
+    SeenNote seen_;
     // The note while the diary is locked: never in the text area, where any
     // program on the desktop could read it, but sealed with the key of the
     // unlock that the next unlock brings back.

@@ -31,6 +31,9 @@ struct Entry {
     // Encrypted, and opened with the unlock's key: what it says is kept only
     // while the journal is open.
     bool sealed = false;
+    // A sync service's conflict copy: the path of the note it was made of,
+    // whose day it is listed under. Empty for any other note.
+    Text conflictOf;
     // The file as the folder listed it: a change to either means a new read.
     std::uint64_t size = 0;
     std::int64_t written = 0;

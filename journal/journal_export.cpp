@@ -4,6 +4,8 @@
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "text/gb18030.h"
 #include "app/ui_texts.h"
 #include "text/unicode.h"
@@ -44,13 +46,33 @@ bool endsWithNoCase(std::string_view name, std::string_view tail) {
                               [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
+std::vector<EntryPointer> oldestFirst(std::span<const EntryPointer> notes) {
+    std::vector<EntryPointer> sorted(notes.begin(), notes.end());
+    std::ranges::sort(sorted, [](const EntryPointer& a, const EntryPointer& b) {
+        return std::tie(a->date, a->written, b->path) < std::tie(b->date, b->written, a->path);
+    });
+    return sorted;
+}
+
+// A note's text in UTF-8 with LF line ends, as jrnl writes its own.
+std::string jrnlText(std::string_view text) {
+    std::string out = utf8(text);
+    std::string lf;
+    lf.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\r') {
+            if (i + 1 < out.size() && out[i + 1] == '\n') ++i;
+            lf += '\n';
+        } else if (out[i] != '\0') {
+            lf += out[i];
+        }
+    }
+    return lf;
+}
+
 }  // namespace
 
 std::string exportPage(std::span<const EntryPointer> notes) {
-    std::vector<EntryPointer> oldestFirst(notes.begin(), notes.end());
-    std::ranges::sort(oldestFirst, [](const EntryPointer& a, const EntryPointer& b) {
-        return std::tie(a->date, a->written, b->path) < std::tie(b->date, b->written, a->path);
-    });
     const std::string title = escaped(utf8(ui::journal_title));
     std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
                        "</title>\n<style>\n"
@@ -61,7 +83,7 @@ std::string exportPage(std::span<const EntryPointer> notes) {
                        ".text { white-space: pre-wrap; overflow-wrap: anywhere; margin: 0; }\n"
                        ".closed { color: #888; }\n"
                        "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
-    for (const EntryPointer& note : oldestFirst) {
+    for (const EntryPointer& note : oldestFirst(notes)) {
         const std::string day = dateText(note->date);
         // A page is a plain file anyone may read: an encrypted note gives it
         // neither its words nor its first line.
@@ -77,6 +99,37 @@ std::string exportPage(std::span<const EntryPointer> notes) {
     }
     page += "</body>\n</html>\n";
     return page;
+}
+
+std::string exportJrnl(std::span<const EntryPointer> notes) {
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const EntryPointer& note : oldestFirst(notes)) {
+        std::string title, body;
+        if (note->sealed) {
+            title = utf8(note->name);
+            body = utf8(ui::journal_sealed);
+        } else if (!note->readable) {
+            title = utf8(note->name);
+            body = utf8(ui::journal_unreadable);
+        } else {
+            // jrnl's title is the entry's first line; the body is the rest.
+            const std::string text = jrnlText(note->text);
+            const std::size_t start = text.find_first_not_of(" \t\n");
+            const std::size_t end = start == std::string::npos ? std::string::npos : text.find('\n', start);
+            title = start == std::string::npos ? std::string() : text.substr(start, end - start);
+            body = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+        entries.push_back({{"title", title}, {"body", body}, {"date", dateText(note->date)}, {"time", "00:00"},
+                           {"tags", nlohmann::ordered_json::array()}, {"starred", false}});
+    }
+    nlohmann::ordered_json root{{"tags", nlohmann::ordered_json::object()}, {"entries", std::move(entries)}};
+    return root.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool wantsJrnl(std::string_view name, int filter) { return filter == 2 || endsWithNoCase(name, ".json"); }
+
+Text withJrnlExtension(std::string_view name) {
+    return endsWithNoCase(name, ".json") ? Text(name) : Text(name) + ".json";
 }
 
 Text withPageExtension(std::string_view name) {

@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "app/backend.h"
+#include "app/ui_texts.h"
+#include "documents/conflict_copies.h"
 
 namespace inkmoss::journal {
 
@@ -17,16 +19,38 @@ constexpr int kDeepest = 32;
 struct Found {
     Text path;
     FolderEntry file;
+    Text original;  // for a conflict copy, its note's path
 };
 
 void list(Backend& backend, const Text& folder, int depth, std::vector<Found>& into) {
     if (depth > kDeepest) return;
-    for (FolderEntry& entry : backend.listFolder(folder)) {
+    std::vector<FolderEntry> entries = backend.listFolder(folder);
+    std::vector<Text> names;
+    for (const FolderEntry& entry : entries)
+        if (!entry.folder && isNoteName(entry.name)) names.push_back(entry.name);
+    for (FolderEntry& entry : entries) {
         Text path = folder + "\\" + entry.name;
-        if (entry.folder)
+        // Copies already merged are kept, not listed again.
+        if (entry.folder && !(depth == 0 && entry.name == ui::merged_folder.substr(1)))
             list(backend, path, depth + 1, into);
-        else if (isNoteName(entry.name))
-            into.push_back({std::move(path), std::move(entry)});
+        else if (!entry.folder && isNoteName(entry.name)) {
+            const std::optional<Text> original = conflictOriginal(entry.name, names);
+            into.push_back({std::move(path), std::move(entry), original ? folder + "\\" + *original : Text()});
+        }
+    }
+}
+
+// A conflict copy stands under the day of the note it was made of.
+void markConflictCopies(std::vector<EntryPointer>& entries) {
+    std::map<Text, Date> days;
+    for (const EntryPointer& entry : entries) days.emplace(entry->path, entry->date);
+    for (EntryPointer& entry : entries) {
+        if (entry->conflictOf.empty()) continue;
+        const auto day = days.find(entry->conflictOf);
+        if (day == days.end() || day->second == entry->date) continue;
+        auto moved = std::make_shared<Entry>(*entry);
+        moved->date = day->second;
+        entry = std::move(moved);
     }
 }
 
@@ -48,13 +72,16 @@ Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
     for (Found& file : found) {
         const auto same = known.find(file.path);
         if (same != known.end() && (*same->second)->read && (*same->second)->size == file.file.size &&
-            (*same->second)->written == file.file.written) {
+            (*same->second)->written == file.file.written && (*same->second)->conflictOf == file.original) {
             entries.push_back(*same->second);
             continue;
         }
-        entries.push_back(std::make_shared<const Entry>(listedEntry(std::move(file.path), std::move(file.file.name),
-                                                                    file.file.writtenOn, file.file.size, file.file.written)));
+        Entry entry = listedEntry(std::move(file.path), std::move(file.file.name), file.file.writtenOn, file.file.size,
+                                  file.file.written);
+        entry.conflictOf = std::move(file.original);
+        entries.push_back(std::make_shared<const Entry>(std::move(entry)));
     }
+    markConflictCopies(entries);
     return Index(std::move(entries));
 }
 
@@ -81,9 +108,11 @@ Index rescan(Backend& backend, const Text& folder, const Index& previous, const 
 Index withoutSealedTexts(const Index& index) {
     std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
     for (EntryPointer& entry : entries)
-        if (entry->sealed)
-            entry = std::make_shared<const Entry>(
-                listedEntry(entry->path, entry->name, entry->date, entry->size, entry->written));
+        if (entry->sealed) {
+            Entry forgotten = listedEntry(entry->path, entry->name, entry->date, entry->size, entry->written);
+            forgotten.conflictOf = entry->conflictOf;
+            entry = std::make_shared<const Entry>(std::move(forgotten));
+        }
     return Index(std::move(entries));
 }
 

@@ -29,6 +29,7 @@ Listing listNotes(const Index& index, std::string_view search, Date day) {
             if (!at) continue;
             shown = lineAround(note->text, *at);
         }
+        if (!note->conflictOf.empty()) shown = Text(ui::conflict_mark) + shown;
         listing.rows.push_back({monthHeading(note->date), {dateText(note->date), std::move(shown), lengthText(*note)}, note->path});
         listing.notes.push_back(note);
     }

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/dates.h"
 #include "documents/seal_all.h"
+#include "documents/diary_folder.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
 #include "vault/vault.h"
@@ -31,6 +32,8 @@ constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .bac
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
 constexpr Look kSealFrame{.back = kWhite, .line = kDeepBlue};
 constexpr Look kSealBar{.back = kDeepBlue, .line = kDeepBlue};
+constexpr Look kProgressTrack{.back = kWhite, .line = kDeepBlue};
+constexpr Look kProgressDone{.back = kDeepBlue, .line = kDeepBlue};
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
@@ -46,7 +49,7 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 15> rows{{
+    static const std::array<Row<JournalWindow>, 21> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
@@ -62,6 +65,12 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::sealAllButton, {"sealAllButton", K::ColourButton, {428, 36, 88, 26}, ui::seal_all, true, kButton}, &J::sealAll},
         {&J::sealProgressBar, {"sealProgressBar", K::ShapeBox, {429, 277, 0, 8}, "", false, kSealBar}},
         {&J::sealProgressFrame, {"sealProgressFrame", K::ShapeBox, {428, 276, 230, 10}, "", false, kSealFrame}},
+        {&J::mergeButton, {"mergeButton", K::ColourButton, {428, 322, 72, 26}, ui::merge_button, true, kButton}, &J::mergeChosen},
+        {&J::importProgress, {"importProgress", K::ShapeBox, {428, 354, 230, 10}, "", false, kProgressTrack}},
+        {&J::importProgressDone, {"importProgressDone", K::ShapeBox, {0, 0, 0, 10}, "", true, kProgressDone, "importProgress"}},
+        {&J::sealImports, {"sealImports", K::ColourButton, {428, 372, 230, 26}, ui::import_seal_off, true, kButton}, &J::toggleSealImports},
+        {&J::importButton, {"importButton", K::ColourButton, {428, 404, 72, 26}, ui::import_button, true, kButton}, &J::importExport},
+        {&J::diaryFolderButton, {"diaryFolderButton", K::ColourButton, {508, 404, 150, 26}, ui::diary_folder_button, true, kButton}, &J::chooseFolder},
     }};
     return rows;
 }
@@ -116,7 +125,7 @@ void JournalWindow::close() { program().destroy(*this); }
 void JournalWindow::onDestroyed() { keeper_.ownerClosed(); }
 
 void JournalWindow::refresh() {
-    keeper_.refresh(*this, program().runDirectory() + Text(ui::notes_folder), [this] { showNotes(); },
+    keeper_.refresh(*this, diaryFolder(program().backend(), program().runDirectory()), [this] { showNotes(); },
                     links_.vault.opener());
 }
 
@@ -167,7 +176,8 @@ void JournalWindow::exportListed() {
         showNotice(ui::journal_export_cancelled);
         return;
     }
-    const Text target = journal::withPageExtension(dialog.fileName);
+    const bool jrnl = journal::wantsJrnl(dialog.fileName, dialog.initialFilter + 1);
+    const Text target = jrnl ? journal::withJrnlExtension(dialog.fileName) : journal::withPageExtension(dialog.fileName);
     // The dialog asked about the name as typed; a longer name is ours to ask about.
     if (target != dialog.fileName && program().backend().fileExists(target) &&
         ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) != kAnswerYes) {
@@ -175,7 +185,8 @@ void JournalWindow::exportListed() {
         return;
     }
     const journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
-    const bool written = replaceFile(program().backend(), target, journal::exportPage(listing.notes));
+    const bool written = replaceFile(program().backend(), target,
+                                     jrnl ? journal::exportJrnl(listing.notes) : journal::exportPage(listing.notes));
     showNotice(written ? ui::journal_exported : ui::journal_export_failed);
 }
 
@@ -190,7 +201,7 @@ void JournalWindow::sealAll() {
     // One run at a time, and only with the key of this unlock.
     if (!sealAllButton.enabled() || !links_.vault.unlocked()) return;
     auto run = std::make_shared<SealRun>();
-    run->notes = notesToSeal(program().backend(), program().runDirectory() + Text(ui::notes_folder));
+    run->notes = notesToSeal(program().backend(), diaryFolder(program().backend(), program().runDirectory()));
     run->tools = sealTools(links_.vault);
     sealAllButton.setEnabled(false);
     sealProgressBar.setWidth(0);

@@ -6,6 +6,7 @@
 #include "app/control.h"
 #include "app/window.h"
 #include "journal/index_keeper.h"
+#include "journal/import_run.h"
 
 namespace inkmoss {
 
@@ -42,6 +43,12 @@ public:
     Control sealAllButton;      // "全部加密"
     Control sealProgressBar;    // how far the run is, within its frame
     Control sealProgressFrame;
+    Control mergeButton;
+    Control importProgress;
+    Control importProgressDone;
+    Control sealImports;
+    Control importButton;
+    Control diaryFolderButton;
 
     void onCreated() override;
     void onFacePressed() override;
@@ -73,9 +80,17 @@ private:
     void sealAll();
     void sealNext(std::shared_ptr<SealRun> run);
     Date dayShown() const;
+    void toggleSealImports();
+    void importExport();
+    void importNextBatch();
+    void importFinished();
+    void chooseFolder();
+    void mergeChosen();
 
     Links links_;
     journal::IndexKeeper keeper_;
+    // The import under way, between its batches on the worker.
+    std::shared_ptr<journal::ImportRun> import_;
 };
 
 }  // namespace inkmoss

@@ -25,6 +25,7 @@ packages=(
   dpkg-dev zip python3 autoconf automake libtool
   libssl-dev libgnutls30 libsodium-dev argon2
   chromium
+  nlohmann-json3-dev libyaml-dev
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
 src_one_line=/etc/apt/sources.list.d/inkmoss-deb-src.list
@@ -76,8 +77,8 @@ write_source_entries() {
 install_packages() {
   local missing need_sources=0
   mapfile -t missing < <(missing_packages)
-  if { ! is_current "$prefix/.libpng.stamp" libpng1.6 || ! is_current "$prefix/.libsodium.stamp" libsodium; } &&
-    ! has_source_index; then
+  if { ! is_current "$prefix/.libpng.stamp" libpng1.6 || ! is_current "$prefix/.libsodium.stamp" libsodium ||
+    ! is_current "$prefix/.libyaml.stamp" libyaml; } && ! has_source_index; then
     need_sources=1
   fi
   if [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" -eq 0 ]; then
@@ -154,7 +155,7 @@ build_googletest() {
 }
 
 build_libpng() {
-  local stamp=$prefix/.libpng.stamp version fetched='' src
+  local stamp=$prefix/.libpng.stamp fetched src
   if is_current "$stamp" libpng1.6; then
     echo "libpng already built"
     return
@@ -167,6 +168,37 @@ build_libpng() {
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_FILES=ON
   stamp_text libpng1.6 >"$stamp"
+}
+
+# The JSON library is headers only; the Windows build gets a copy of them in
+# the cache, since /usr/include on its path would shadow MinGW's own headers.
+stage_json_headers() {
+  local version stamp=$prefix/.nlohmann-json.stamp
+  version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
+  if is_current "$stamp" "$version"; then
+    echo "nlohmann-json $version already staged"
+    return
+  fi
+  rm -rf "$prefix/include/nlohmann"
+  mkdir -p "$prefix/include"
+  cp -r /usr/include/nlohmann "$prefix/include/nlohmann"
+  stamp_text "$version" >"$stamp"
+}
+
+# libyaml, the C parser Debian packages, built from Debian's source as
+# libpng is: a few small files and no exceptions, so the program stays small.
+build_libyaml() {
+  local stamp=$prefix/.libyaml.stamp fetched src
+  if is_current "$stamp" libyaml; then
+    echo "libyaml already built"
+    return
+  fi
+  rm -rf "$cache/build/libyaml"
+  fetched=$(fetch_source libyaml) || return 1
+  src=$(find "$cache/src/libyaml" -mindepth 1 -maxdepth 1 -type d -name 'libyaml-*')
+  echo "building libyaml $fetched from $src"
+  mingw_cmake "$src" "$cache/build/libyaml" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml
+  stamp_text libyaml >"$stamp"
 }
 
 # Argon2id for the Windows program. The package's own tests are kept beside
@@ -212,6 +244,10 @@ step "GoogleTest for MinGW"
 build_googletest
 step "libpng for MinGW"
 build_libpng
+step "nlohmann-json for MinGW"
+stage_json_headers
+step "libyaml for MinGW"
+build_libyaml
 step "libsodium for MinGW"
 build_libsodium
 step "Wine prefix"

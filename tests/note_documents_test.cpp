@@ -248,16 +248,23 @@ TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
     // Over two pieces of writing, so a short write in the middle is tried too.
     const std::string note = std::string(2'500'000, 'x') + "\r\nend";
     backend->type(text(), note);
+    // The run's first save also asks where the diary lives; the saves
+    // counted here are the later ones. Each finds "old bytes" where its
+    // note was, as if written elsewhere, and is told to overwrite them.
+    saveRjb(path("note.RJB"));
     putFile("\\note.RJB", "old bytes");
+    backend->type(text(), note);
+    backend->answers.push_back(kAnswerNo);
     backend->fileCalls = 0;
     saveRjb(path("note.RJB"));
     ASSERT_EQ(fileBytes("\\note.RJB"), note);
     const int calls = backend->fileCalls;
-    EXPECT_EQ(calls, 7) << "create, three writes, flush, close, move";
+    EXPECT_EQ(calls, 8) << "the look for changes, create, three writes, flush, close, move";
     backend->type(text(), note);
 
     for (int failing = 1; failing <= calls; ++failing) {
         putFile("\\note.RJB", "old bytes");
+        backend->answers = {kAnswerNo};
         backend->fileCalls = 0;
         backend->failFileCall = failing;
         saveRjb(path("note.RJB"));
@@ -351,7 +358,7 @@ TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
     putFile("\\locked.rjb", "other");
     backend->fileAnswers.push_back(path("locked.rjb"));
     backend->fileCalls = 0;
-    backend->failFileCall = 1;
+    backend->failFileCall = 2;  // the first asks where the diary lives, for the dialog
     backend->click(main().超级按钮_关闭2);
     EXPECT_EQ(mainNotice(), ui::load_failed);
     EXPECT_EQ(text().text(), "my note");

@@ -183,6 +183,10 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
 }
 
 TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
+    // The run's first save also asks where the diary lives; the saves
+    // counted here are the later ones.
+    backend->type(note(), kWords);
+    save("n.RJE", 3);
     backend->type(note(), kWords);
     // The first encrypted save also remembers the type in the settings.
     save("first.RJE", 3);
@@ -192,7 +196,9 @@ TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     const int calls = backend->fileCalls;
     ASSERT_TRUE(unsealed(fileBytes("\\n.RJE")) == kWords);
     for (int failing = 1; failing <= calls; ++failing) {
+        // As if written elsewhere: the question that follows is told to overwrite.
         putFile("\\n.RJE", "old bytes");
+        backend->answers = {kAnswerNo};
         backend->type(note(), kWords);
         backend->fileCalls = 0;
         backend->failFileCall = failing;

@@ -109,6 +109,14 @@ void HeadlessBackend::runPending() {
     }
 }
 
+bool HeadlessBackend::runOne() {
+    if (posted_.empty()) return false;
+    auto message = std::move(posted_.front());
+    posted_.pop_front();
+    message();
+    return true;
+}
+
 void HeadlessBackend::advance(int ms) {
     const std::int64_t target = now_ + ms;
     for (;;) {

@@ -161,6 +161,7 @@ public:
     // The days of the files' write times are UTC days here.
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override { return todayIs; }
+    std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
@@ -209,6 +210,8 @@ public:
     std::int64_t now() const { return now_; }
     void advance(int ms);
     void runPending();
+    // The first message waiting, as one turn of the loop; false when none waits.
+    bool runOne();
     void post(std::function<void()> message) { posted_.push_back(std::move(message)); }
     bool backgroundWriteRunning() const { return running_.has_value(); }
 

@@ -1,0 +1,136 @@
+// A note changed elsewhere (another machine, through a synced folder) since
+// this window read it is never overwritten unseen: the save asks, and
+// merges, overwrites or saves beside it as answered.
+#include "tests/main_fixture.h"
+#include "text/gb18030.h"
+#include "text/unicode.h"
+
+namespace inkmoss {
+namespace {
+
+Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
+
+class ChangedElsewhere : public MainFixture {
+protected:
+    Control& note() { return main().编辑框1; }
+    Text path(std::string_view name) const { return dir.string() + "\\" + Text(name); }
+    void open(std::string_view name) {
+        backend->fileAnswers.push_back(path(name));
+        backend->click(main().超级按钮_关闭2);
+    }
+    // "≡" onto the note's own name, as the dialog offers it.
+    void save(std::optional<Text> answer = std::nullopt) {
+        backend->fileAnswers.push_back(answer ? *answer : main().通用对话框1.dialog().fileName);
+        backend->click(main().超级按钮_关闭6);
+    }
+    std::size_t questions() const {
+        return std::count_if(backend->boxes.begin(), backend->boxes.end(),
+                             [](const MessageBoxCall& box) { return box.text.starts_with(ui::changed_elsewhere); });
+    }
+};
+
+TEST_F(ChangedElsewhere, EachAnswerKeepsEveryWordWhereItSays) {
+    const Text ours = gb("我在家里写的");
+    const Text theirs = gb("在公司写的\r\n第二行");
+    const Text merged = ours + "\r\n\r\n" + gb("— 另一台电脑上的版本 —") + "\r\n" + theirs;
+    struct Case {
+        const char* name;
+        int answer;
+        std::optional<Text> saveAsAnswer;  // the second dialog, after "取消"
+        Text note;                         // the note's file afterwards
+        std::optional<Text> beside;        // "name (2).rjb" afterwards
+        Text shown;                        // the text area afterwards
+    };
+    const Case cases[] = {
+        {"merge.rjb", kAnswerYes, std::nullopt, merged, std::nullopt, merged},
+        {"overwrite.rjb", kAnswerNo, std::nullopt, ours, std::nullopt, ours},
+        {"beside.rjb", kAnswerCancel, Text("beside (2).rjb"), theirs, ours, ours},
+        {"nowhere.rjb", kAnswerCancel, std::nullopt, theirs, std::nullopt, ours},
+    };
+    for (const Case& c : cases) {
+        putFile("\\" + Text(c.name), gb("打开时的样子"));
+        open(c.name);
+        backend->type(note(), ours);
+        putFile("\\" + Text(c.name), theirs);
+        backend->answers.push_back(c.answer);
+        const std::size_t asked = questions();
+        const Text besideName = std::string(c.name).insert(std::string(c.name).find('.'), " (2)");
+        if (c.saveAsAnswer) {
+            backend->fileAnswers.push_back(main().通用对话框1.dialog().fileName);
+            backend->fileAnswers.push_back(path(*c.saveAsAnswer));
+            backend->click(main().超级按钮_关闭6);
+        } else {
+            save();
+            // "另存为" offers a free name beside the note.
+            if (c.answer == kAnswerCancel) EXPECT_EQ(backend->fileDialogs.back().fileName, path(besideName));
+        }
+        EXPECT_EQ(questions(), asked + 1) << c.name;
+        EXPECT_EQ(fileBytes("\\" + Text(c.name)), c.note) << c.name;
+        EXPECT_EQ(fileBytes("\\" + besideName), c.beside) << c.name;
+        EXPECT_EQ(note().text(), c.shown) << c.name;
+    }
+}
+
+TEST_F(ChangedElsewhere, AnUnchangedOrRemovedNoteIsSavedWithoutAQuestionAndAChangeAfterASaveIsCaught) {
+    putFile("\\n.rjb", "first");
+    open("n.rjb");
+    backend->type(note(), "second");
+    save();
+    EXPECT_EQ(fileBytes("\\n.rjb"), "second");
+    backend->type(note(), "third");
+    save();
+    EXPECT_EQ(fileBytes("\\n.rjb"), "third") << "what this window wrote is what it saw";
+    EXPECT_EQ(questions(), 0u);
+
+    std::filesystem::remove(hostPath("\\n.rjb"));
+    backend->type(note(), "fourth");
+    save();
+    EXPECT_EQ(fileBytes("\\n.rjb"), "fourth");
+    EXPECT_EQ(questions(), 0u);
+
+    putFile("\\n.rjb", "from the other machine");
+    backend->type(note(), "fifth");
+    backend->answers.push_back(kAnswerYes);
+    save();
+    EXPECT_EQ(questions(), 1u);
+    EXPECT_EQ(fileBytes("\\n.rjb"), "fifth\r\n\r\n" + gb("— 另一台电脑上的版本 —") + "\r\nfrom the other machine");
+
+    // A new note ("-") has no file to compare with.
+    backend->click(main().超级按钮_关闭3);
+    backend->type(note(), "new");
+    backend->answers.push_back(kAnswerYes);  // the replace question of the dialog's own name
+    save(path("other.rjb"));
+    EXPECT_EQ(questions(), 1u);
+}
+
+// Written on the other machine under its password, the other version opens
+// with that password for the merge, and the merged note stays encrypted.
+TEST_F(ChangedElsewhere, AnEncryptedNoteChangedUnderAnotherPasswordIsMergedWithThatPassword) {
+    putSealed("\\s.rje", gb("原来的"));
+    open("s.rje");
+    ASSERT_EQ(note().text(), gb("原来的"));
+    backend->type(note(), gb("这边的"));
+    Vault elsewhere(backend->crypto(), kCheapCost);
+    elsewhere.adopt(Vault::create(backend->crypto(), "other", kCheapCost)->key);
+    putFile("\\s.rje", *elsewhere.seal(gb("那边的")));
+    backend->answers.push_back(kAnswerYes);
+    backend->passwordAnswers = {Text("other")};
+    save();
+    const Text merged = gb("这边的\r\n\r\n— 另一台电脑上的版本 —\r\n那边的");
+    EXPECT_EQ(note().text(), merged);
+    EXPECT_EQ(unsealed(fileBytes("\\s.rje")), merged);
+
+    // A wrong password merges nothing and writes nothing.
+    putFile("\\s.rje", *elsewhere.seal(gb("又改了")));
+    const std::optional<std::string> before = fileBytes("\\s.rje");
+    backend->type(note(), gb("再写"));
+    backend->answers.push_back(kAnswerYes);
+    backend->passwordAnswers = {Text("wrong")};
+    save();
+    EXPECT_EQ(fileBytes("\\s.rje"), before);
+    EXPECT_EQ(note().text(), gb("再写"));
+    EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
+}
+
+}  // namespace
+}  // namespace inkmoss

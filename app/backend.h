@@ -64,6 +64,8 @@ public:
 
     // Today on the user's clock.
     virtual Date today() const = 0;
+    // The time of day on the same clock.
+    virtual ClockTime timeOfDay() const = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within

@@ -35,6 +35,23 @@ Listing listNotes(const Index& index, std::string_view search, Date day) {
     return listing;
 }
 
+Listing pastYears(const Index& index, Date today) {
+    const bool leapDayMissing = today.month == 2 && today.day == 28 &&
+                                fromDayNumber(dayNumber(today) + 1).day == 1;
+    Listing listing;
+    for (const EntryPointer& note : index.entries()) {
+        const Date day = note->date;
+        if (day.year >= today.year || day.month != today.month) continue;
+        if (day.day != today.day && !(leapDayMissing && day.day == 29)) continue;
+        listing.rows.push_back({{},
+                                {filledIn(ui::journal_past_year, {std::to_string(day.year)}),
+                                 cutToCharacters(note->title, kTitleShown)},
+                                note->path});
+        listing.notes.push_back(note);
+    }
+    return listing;
+}
+
 std::vector<Date> daysWritten(const Index& index) {
     std::vector<Date> days;
     for (const EntryPointer& note : index.entries()) days.push_back(note->date);

@@ -18,6 +18,12 @@ struct Listing {
 };
 Listing listNotes(const Index& index, std::string_view search, Date day = {});
 
+// The notes written on `today`'s month and day in earlier years, the
+// latest year first: each row "2019 年的今天" and the note's title, its key
+// the note's path. On the 28th of February of a year without a 29th, the
+// notes of earlier 29ths stand with them.
+Listing pastYears(const Index& index, Date today);
+
 // The days that have an entry, each once, in order.
 std::vector<Date> daysWritten(const Index& index);
 

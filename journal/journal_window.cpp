@@ -8,8 +8,10 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/dates.h"
+#include "documents/note_names.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
+#include "journal/journal_search.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -18,7 +20,7 @@ using namespace looks;
 
 namespace {
 
-const WindowDesign kDesign{"JournalWindow", ui::journal_title, {672, 470}};
+const WindowDesign kDesign{"JournalWindow", ui::journal_title, {960, 480}};
 
 constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
 constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = kWhite};
@@ -27,12 +29,18 @@ constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = k
 constexpr Look kCalendar{.text = kBlack, .back = kWhite};
 constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .back = kWindowBack};
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
+// The note's own words, to read: the form's face, a size for reading.
+constexpr Look kPreview{.font = {ui::face_yahei, 18, 400, 134}, .text = kBlack, .back = kWhite, .multiline = true};
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
     ListColumn{ui::journal_column_date, 80},
     ListColumn{ui::journal_column_title, 172},
     ListColumn{ui::journal_column_length, 46, Align::Right},
+};
+constexpr std::array kPastColumns{
+    ListColumn{ui::journal_past_column_year, 96},
+    ListColumn{ui::journal_column_title, 130},
 };
 
 using J = JournalWindow;
@@ -42,18 +50,21 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 12> rows{{
+    static const std::array<Row<JournalWindow>, 15> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
-        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
+        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {933, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
-        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {240, 380, 192, 34}, "", false, kNotice}, &J::hideNotice},
+        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {384, 390, 192, 34}, "", false, kNotice}, &J::hideNotice},
         {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 270, 26}, "", true, kBox}, &J::searchChanged},
         {&J::超级按钮1, {"超级按钮1", K::ColourButton, {294, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
         {&J::超级按钮2, {"超级按钮2", K::ColourButton, {354, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},
-        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 358}, "", true, kCalendar, nullptr, Fit::None, false, kColumns}, &J::openChosen},
+        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 368}, "", true, kCalendar, nullptr, Fit::None, false, kColumns}, &J::openChosen},
         {&J::月历1, {"月历1", K::MonthCalendar, {428, 72, 230, 160}, "", true, kCalendar}, &J::dayChosen},
-        {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
-        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
+        {&J::标签1, {"标签1", K::Label, {428, 240, 230, 24}, "", false, kDayLabel}},
+        {&J::pastHeading, {"pastHeading", K::Label, {428, 272, 230, 22}, ui::journal_past_heading, true, kDayLabel}},
+        {&J::pastYears, {"pastYears", K::ListView, {428, 296, 230, 144}, "", true, kCalendar, nullptr, Fit::None, false, kPastColumns}, &J::openPastYear},
+        {&J::preview, {"preview", K::TextView, {670, 72, 274, 368}, "", true, kPreview}},
+        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 450, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
     }};
     return rows;
@@ -94,10 +105,15 @@ bool JournalWindow::onShortcut(char letter) {
 bool JournalWindow::onEnter() {
     if (focus() == &月历1)
         月历1.fire();
+    else if (focus() == &pastYears)
+        openPastYear();
     else
         openChosen();
     return true;
 }
+
+// Arrows or a click in either list: the preview follows.
+void JournalWindow::onRowChosen(Control& list) { showPreview(noteAt(list, list.selectedRow())); }
 
 void JournalWindow::notesChanged() {
     if (loaded()) refresh();
@@ -109,13 +125,16 @@ void JournalWindow::close() { program().destroy(*this); }
 void JournalWindow::onDestroyed() { keeper_.ownerClosed(); }
 
 void JournalWindow::refresh() {
-    keeper_.refresh(*this, program().runDirectory() + Text(ui::notes_folder), [this] { showNotes(); },
+    keeper_.refresh(*this, notesFolder(program()), [this] { showNotes(); },
                     links_.vault.opener());
 }
 
 void JournalWindow::showNotes() {
     journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
     列表框1.setRows(std::move(listing.rows));
+    // What the search found first, its words marked, before any row is chosen.
+    showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
+    showPastYears();
     // A keystroke changes the rows only: what stays the same is not drawn again.
     if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
     if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
@@ -149,6 +168,42 @@ void JournalWindow::openChosen() {
     const int chosen = 列表框1.selectedRow();
     // Enter straight after typing opens the best match: the first.
     links_.openNote(rows[chosen < 0 ? 0 : chosen].key);
+}
+
+void JournalWindow::openPastYear() {
+    const int chosen = pastYears.selectedRow();
+    if (chosen >= 0) links_.openNote(pastYears.rows()[static_cast<std::size_t>(chosen)].key);
+}
+
+journal::EntryPointer JournalWindow::noteAt(const Control& list, int row) const {
+    if (row < 0 || row >= static_cast<int>(list.rows().size())) return nullptr;
+    const Text& path = list.rows()[static_cast<std::size_t>(row)].key;
+    for (const journal::EntryPointer& note : index().entries())
+        if (note->path == path) return note;
+    return nullptr;
+}
+
+void JournalWindow::showPreview(const journal::EntryPointer& note) {
+    Text text;
+    std::vector<TextSpan> marks;
+    if (note) {
+        text = note->readable ? note->text : note->title;
+        marks = journal::everyMatch(text, journal::searchWords(编辑框1.text()));
+    } else if (index().entries().empty() && keeper_.listed()) {
+        text = Text(ui::journal_empty_head) + "\r\n\r\n" + Text(ui::journal_empty_where) + "\r\n" +
+               notesFolder(program()) + "\r\n\r\n" + Text(ui::journal_empty_how);
+    }
+    // A batch of the index read, the same note chosen: nothing to draw again.
+    if (text == preview.text() && marks == preview.highlights()) return;
+    preview.setText(text);
+    if (!marks.empty()) preview.setHighlights(std::move(marks));
+}
+
+void JournalWindow::showPastYears() {
+    journal::Listing past = journal::pastYears(index(), program().backend().today());
+    const std::string_view heading = past.rows.empty() ? ui::journal_past_none : ui::journal_past_heading;
+    if (heading != pastHeading.text()) pastHeading.setText(heading);
+    if (past.rows != pastYears.rows()) pastYears.setRows(std::move(past.rows));
 }
 
 void JournalWindow::exportListed() {

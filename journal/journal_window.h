@@ -12,8 +12,9 @@ class Vault;
 
 // The diary as a whole: every note of the notes folder and its subfolders
 // in a list, newest first by month, a search over what they say, a month
-// calendar with the days written in bold, and the export of what is listed
-// as one web page.
+// calendar with the days written in bold, the notes of this day in earlier
+// years, a preview of the chosen note with the search's words marked, and
+// the export of what is listed as one web page.
 class JournalWindow : public Window {
 public:
     struct Links {
@@ -37,6 +38,9 @@ public:
     Control 月历1;
     Control 标签1;
     Control 透明标签2;
+    Control pastHeading;  // "那年今日"
+    Control pastYears;  // the notes of this day in earlier years
+    Control preview;  // the chosen note, to read
     Control 通用对话框1;
 
     void onCreated() override;
@@ -44,6 +48,7 @@ public:
     void onActivated(bool active) override;
     bool onShortcut(char letter) override;
     bool onEnter() override;
+    void onRowChosen(Control& list) override;
     void onDestroyed() override;
 
     // A note was saved or the folder may have changed: the list follows if
@@ -62,6 +67,12 @@ private:
     void dayChosen();
     void showAll();
     void openChosen();
+    void openPastYear();
+    // Shows `note` in the preview, every match of the search's words marked;
+    // none shows how to begin when the folder holds no note.
+    void showPreview(const journal::EntryPointer& note);
+    void showPastYears();
+    journal::EntryPointer noteAt(const Control& list, int row) const;
     void exportListed();
     Date dayShown() const;
 

@@ -120,6 +120,8 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
 
 TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     backend->type(note(), kWords);
+    save("n.RJE", 3);
+    // From the second save on, the note's own document: the writes alone.
     backend->fileCalls = 0;
     save("n.RJE", 3);
     const int calls = backend->fileCalls;

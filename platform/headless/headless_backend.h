@@ -70,6 +70,7 @@ struct ScriptedUser {
 struct ScriptedWorld {
     Size screen;
     Date todayIs{2026, 12, 13};
+    ClockTime timeIs{21, 40};
     // How long an edit box takes on the clock to lay its text out in a new
     // font, as a large note does on the real system.
     int fontLayoutMs = 0;
@@ -156,6 +157,7 @@ public:
     // The days of the files' write times are UTC days here.
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override { return todayIs; }
+    ClockTime timeOfDay() const override { return timeIs; }
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;

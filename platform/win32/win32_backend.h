@@ -47,6 +47,7 @@ public:
     bool sameFile(const Text& a, const Text& b) override;
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override;
+    ClockTime timeOfDay() const override;
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;

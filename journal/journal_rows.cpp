@@ -16,10 +16,19 @@ Text lengthText(const Entry& note) { return note.characters ? std::to_string(*no
 
 }  // namespace
 
-Listing listNotes(const Index& index, std::string_view search, Date day) {
+Listing listNotes(const Index& index, std::string_view search, Date day, const ListingLimits& limits) {
+    // A word's search takes longer than a check of the stop: once in a while.
+    constexpr std::size_t kNotesBetweenStops = 64;
     const std::vector<Text> words = searchWords(search);
     Listing listing;
+    std::size_t looked = 0;
     for (const EntryPointer& note : index.entries()) {
+        const bool stopped = limits.stop && looked % kNotesBetweenStops == 0 && limits.stop();
+        if (listing.rows.size() >= limits.rows || looked >= limits.notes || stopped) {
+            listing.complete = false;
+            break;
+        }
+        ++looked;
         if (day && note->date != day) continue;
         Text shown;
         if (words.empty()) {

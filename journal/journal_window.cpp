@@ -32,6 +32,11 @@ constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
 // The note's own words, to read: the form's face, a size for reading.
 constexpr Look kPreview{.font = {ui::face_yahei, 18, 400, 134}, .text = kBlack, .back = kWhite, .multiline = true};
 
+// The rows a keystroke answers with at once, about a screen of the list,
+// and the notes it looks at for them before the worker takes over.
+constexpr std::size_t kFirstScreen = 24;
+constexpr std::size_t kNotesAtOnce = 300;
+
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
     ListColumn{ui::journal_column_date, 80},
@@ -130,15 +135,42 @@ void JournalWindow::refresh() {
 }
 
 void JournalWindow::showNotes() {
-    journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
-    列表框1.setRows(std::move(listing.rows));
-    // What the search found first, its words marked, before any row is chosen.
-    showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
+    const Text search = 编辑框1.text();
+    const Date day = dayShown();
+    // A keystroke is answered at once with the first screen of rows; the
+    // rest of ten years of notes is searched on a worker.
+    const bool searching = !journal::searchWords(search).empty();
+    journal::Listing listing =
+        journal::listNotes(index(), search, day, searching ? journal::ListingLimits{kFirstScreen, kNotesAtOnce} : journal::ListingLimits{});
+    ++*newestListing_;
+    if (!listing.complete) searchRest(search, day);
+    showListing(std::move(listing));
     showPastYears();
     // A keystroke changes the rows only: what stays the same is not drawn again.
     if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
     if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
         透明标签2.setText(summary);
+}
+
+void JournalWindow::showListing(journal::Listing listing) {
+    // What the search found first, its words marked, before any row is chosen.
+    showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
+    列表框1.setRows(std::move(listing.rows));
+}
+
+void JournalWindow::searchRest(Text search, Date day) {
+    const std::shared_ptr<std::atomic<int>> newest = newestListing_;
+    const int mine = *newest;
+    auto found = std::make_shared<journal::Listing>();
+    const auto stale = [newest, mine] { return *newest != mine; };
+    program().backend().runInBackground(
+        [found, stale, index = index(), search = std::move(search), day] {
+            *found = journal::listNotes(index, search, day, {.stop = stale});
+        },
+        *this,
+        [this, found, stale] {
+            if (!stale() && found->complete) showListing(std::move(*found));
+        });
 }
 
 void JournalWindow::searchChanged() { showNotes(); }

@@ -1,10 +1,13 @@
 #pragma once
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "app/control.h"
 #include "app/window.h"
 #include "journal/index_keeper.h"
+#include "journal/journal_rows.h"
 
 namespace inkmoss {
 
@@ -64,6 +67,10 @@ private:
     void refresh();
     void showNotes();
     void searchChanged();
+    // The rest of a search the first screen did not finish, on a worker; a
+    // newer search or listing cancels it, and its rows never follow newer ones.
+    void searchRest(Text search, Date day);
+    void showListing(journal::Listing listing);
     void dayChosen();
     void showAll();
     void openChosen();
@@ -78,6 +85,9 @@ private:
 
     Links links_;
     journal::IndexKeeper keeper_;
+    // The number of the newest listing: a search on a worker that is not
+    // the newest stops, and its rows are dropped.
+    std::shared_ptr<std::atomic<int>> newestListing_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace inkmoss

@@ -3,6 +3,7 @@
 // export, and today's page in the editor's first save.
 #include "text/gb18030.h"
 #include "text/unicode.h"
+#include "app/dates.h"
 #include "journal/journal_window.h"
 #include "tests/main_fixture.h"
 
@@ -223,6 +224,39 @@ TEST_F(JournalTest, WithoutEarlierYearsThePanelSaysSo) {
     openJournal();
     EXPECT_TRUE(journal().pastYears.rows().empty());
     EXPECT_EQ(journal().pastHeading.text(), ui::journal_past_none);
+}
+
+TEST_F(JournalTest, ASearchOverManyNotesAnswersWithAScreenAtOnceAndNeverWithOlderWordsAfterNewer) {
+    const int today = dayNumber(backend->todayIs);
+    for (int day = 0; day < 400; ++day)
+        putNote(dateText(fromDayNumber(today - day)) + ".rjb", day == 399 ? "rare words" : "daily words");
+    openJournal();
+    ASSERT_EQ(journal().列表框1.rows().size(), 400u);
+
+    backend->type(journal().编辑框1, "daily");
+    EXPECT_EQ(journal().列表框1.rows().size(), 24u) << "the first screen, at once";
+    EXPECT_EQ(journal().preview.text(), "daily words");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 399u) << "the rest, from the worker";
+
+    // The oldest note only: the newest notes hold nothing, the worker finds it.
+    backend->type(journal().编辑框1, "rare");
+    EXPECT_TRUE(journal().列表框1.rows().empty());
+    backend->runPending();
+    ASSERT_EQ(journal().列表框1.rows().size(), 1u);
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[0], dateText(fromDayNumber(today - 399)));
+
+    // A newer search before the older one is answered: the older never
+    // shows, whether it was still searching or had found its row already.
+    backend->type(journal().编辑框1, "rare ");
+    backend->type(journal().编辑框1, "");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 400u);
+    backend->type(journal().编辑框1, "rare");
+    backend->runNext();  // the worker has searched; its answer waits
+    backend->type(journal().编辑框1, "");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 400u);
 }
 
 TEST_F(JournalTest, AChosenDayShowsThatDaysEntriesUntilAllIsPressed) {

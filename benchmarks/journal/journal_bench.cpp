@@ -31,11 +31,11 @@
 #include "app/dates.h"
 #include "documents/note_documents.h"
 #include "journal/journal_index.h"
+#include "journal/journal_rows.h"
 #include "vault/vault.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
-#include "platform/win32/window_peer.h"
 #include "benchmarks/win32_timing.h"
 
 namespace {
@@ -151,20 +151,17 @@ int main(int argc, char** argv) {
     const HWND list = static_cast<inkmoss::Win32ControlPeer*>(journal.列表框1.peer())->handle();
     const HWND box = static_cast<inkmoss::Win32ControlPeer*>(journal.编辑框1.peer())->handle();
     const HWND preview = static_cast<inkmoss::Win32ControlPeer*>(journal.preview.peer())->handle();
-    // The main window's answer while the journal indexes: a message sent to
-    // it every 20 ms, timed until its procedure has answered.
-    const HWND mainWindow = static_cast<inkmoss::Win32WindowPeer*>(program.main().peer())->handle();
+    // The main window's answer while the journal indexes: every window of
+    // the program shares the user-interface thread, so a key for the main
+    // window waits as long as the thread is busy with what came before it.
+    // Each turn of the message loop is timed.
     std::vector<double> answers;
-    double lastProbe = 0;
     double marked = 0;
     const auto waitWhileProbing = [&] {
+        const double turn = now();
         pumpWaiting();
+        answers.push_back(now() - turn);
         if (!marked && journal.月历1.markedDays().size() >= static_cast<std::size_t>(count)) marked = now();
-        if (now() - lastProbe >= 20) {
-            lastProbe = now();
-            SendMessageW(mainWindow, WM_NULL, 0, 0);
-            answers.push_back(now() - lastProbe);
-        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
     };
     while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < count && now() - asked < 60000) waitWhileProbing();
@@ -186,7 +183,7 @@ int main(int argc, char** argv) {
     std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", indexed - asked);
     std::printf("every day marked at             %8.1f ms   goal <= 1000 ms\n", marked - asked);
     std::printf("totals (every note read) at     %8.1f ms   goal <= 1000 ms\n", indexed - asked);
-    std::printf("main window answers, p95        %8.1f ms   goal <= 100 ms (max %.1f ms, %zu probes)\n",
+    std::printf("main window answers, p95        %8.1f ms   goal <= 100 ms (max %.1f ms, %zu turns)\n",
                 percentile95(answers), answers.empty() ? 0.0 : *std::max_element(answers.begin(), answers.end()),
                 answers.size());
     std::printf("index                           %8.2f x the notes' text   goal <= 2 (%.1f MiB)\n",
@@ -195,21 +192,38 @@ int main(int argc, char** argv) {
                 static_cast<double>(after - before) / static_cast<double>(noteBytes), static_cast<double>(after - before) / (1 << 20));
 
     // Each keystroke of a few searches, and the backspaces that undo them.
-    std::vector<double> keys;
+    // The first screen is the answer the keystroke waits for; every row
+    // follows from the worker.
+    std::vector<double> keys, everyRow;
     for (const wchar_t* word : {L"\x516C\x56ED", L"park", L"\x7EA2\x70E7\x8089", L"budget plan", L"xyzzy"}) {
         const std::size_t length = std::wcslen(word);
+        std::wstring typed;
         for (std::size_t i = 0; i < 2 * length; ++i) {
             const wchar_t key = i < length ? word[i] : L'\b';
+            if (key == L'\b')
+                typed.pop_back();
+            else
+                typed += key;
+            const auto rows = static_cast<LRESULT>(
+                inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed)).rows.size());
             const double start = now();
             SendMessageW(box, WM_CHAR, key, 1);
             UpdateWindow(list);
             UpdateWindow(preview);
             keys.push_back(now() - start);
+            while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != rows && now() - start < 10000) {
+                pumpWaiting();
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            }
+            UpdateWindow(list);
+            everyRow.push_back(now() - start);
             pumpWaiting();
         }
     }
     std::printf("search keystroke, p95           %8.1f ms   goal <= 50 ms (median %.1f ms, max %.1f ms, %zu keys)\n",
                 percentile95(keys), median(keys), *std::max_element(keys.begin(), keys.end()), keys.size());
+    std::printf("search, every row listed, p95   %8.1f ms   (median %.1f ms, max %.1f ms)\n", percentile95(everyRow),
+                median(everyRow), *std::max_element(everyRow.begin(), everyRow.end()));
 
     for (const double until = now() + holdSeconds * 1000.0; now() < until;) {
         pumpWaiting();

@@ -107,6 +107,13 @@ void HeadlessBackend::runPending() {
     }
 }
 
+void HeadlessBackend::runNext() {
+    if (posted_.empty()) return;
+    auto message = std::move(posted_.front());
+    posted_.pop_front();
+    message();
+}
+
 void HeadlessBackend::advance(int ms) {
     const std::int64_t target = now_ + ms;
     for (;;) {

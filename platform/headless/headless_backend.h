@@ -206,6 +206,9 @@ public:
     std::int64_t now() const { return now_; }
     void advance(int ms);
     void runPending();
+    // Only the first message waiting: a worker's work, say, before the
+    // answer it posts comes round.
+    void runNext();
     void post(std::function<void()> message) { posted_.push_back(std::move(message)); }
     bool backgroundWriteRunning() const { return running_.has_value(); }
 

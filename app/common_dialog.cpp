@@ -70,7 +70,9 @@ std::string dialogFilter(std::string_view filter) {
 }
 
 unsigned fileDialogFlags(const DialogProperties& properties) {
-    unsigned flags = kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly;
+    // Every file the program names is a note or the diary's page: none
+    // belongs in the system's lists of recent documents.
+    unsigned flags = kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnDontAddToRecent;
     if (properties.createPrompt) flags |= kOfnCreatePrompt;
     if (properties.fileMustExist) flags |= kOfnFileMustExist;
     if (properties.overwritePrompt) flags |= kOfnOverwritePrompt;

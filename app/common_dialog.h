@@ -9,6 +9,7 @@ namespace inkmoss {
 
 // OPENFILENAME and CHOOSEFONT flags the common dialog hands over.
 inline constexpr unsigned kOfnCreatePrompt = 0x2000;
+inline constexpr unsigned kOfnDontAddToRecent = 0x2000000;
 inline constexpr unsigned kOfnEnableSizing = 0x800000;
 inline constexpr unsigned kOfnExplorer = 0x80000;
 inline constexpr unsigned kOfnFileMustExist = 0x1000;

@@ -199,6 +199,28 @@ void Control::clearModified() {
     if (peer_) peer_->clearModified();
 }
 
+void Control::markModified() {
+    touch();
+    if (peer_) peer_->markModified();
+}
+
+EditView Control::editView() const {
+    touch();
+    return peer_ ? peer_->editView() : EditView{};
+}
+
+void Control::setEditView(const EditView& view) {
+    touch();
+    if (peer_) peer_->showEditView(view);
+}
+
+void Control::wipeText() {
+    touch();
+    std::fill(text_.begin(), text_.end(), '\0');
+    text_.clear();
+    if (peer_) peer_->wipeText();
+}
+
 DialogProperties& Control::dialog() {
     touch();
     return dialog_;

@@ -208,6 +208,16 @@ struct TextSpan {
 // would, so the box's undo brings the old text back.
 enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address, Rows, Selection, MarkedDays, Highlights };
 
+// Where the user stands in an edit box: the selection (the caret at its
+// end) and the first line shown, in the platform's own units. The core only
+// keeps it to give it back.
+struct EditView {
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    int firstLine = 0;
+    bool operator==(const EditView&) const = default;
+};
+
 // The platform's side of a control. It re-reads the changed property from the
 // control and shows it at once.
 class ControlPeer {
@@ -222,6 +232,14 @@ public:
     // text (the program's writes clear it).
     virtual bool modified() const = 0;
     virtual void clearModified() = 0;
+    // The text went back into the edit box, still unsaved.
+    virtual void markModified() = 0;
+    // An edit box's selection and scroll, read and shown.
+    virtual EditView editView() const = 0;
+    virtual void showEditView(const EditView& view) = 0;
+    // Overwrites what an edit box shows in its own memory, empties it and
+    // its undo: nothing of the text stays for another program to read.
+    virtual void wipeText() = 0;
     // The page a web browser box shows now, whatever was last written.
     virtual Text location() const = 0;
     // The row the user chose in a list view, -1 for none; the day chosen
@@ -278,6 +296,14 @@ public:
     bool modified() const;
     // The text is kept safe elsewhere now: no longer a change to ask about.
     void clearModified();
+    void markModified();
+    // An edit box's selection and scroll.
+    EditView editView() const;
+    void setEditView(const EditView& view);
+    // Empties the edit box and its undo, overwriting the text first, in the
+    // box and in the copy the program last wrote: the words are forgotten,
+    // not merely hidden.
+    void wipeText();
     // The common dialog's properties, kept between its uses.
     DialogProperties& dialog();
     // A list view's rows, and the one the user chose (-1 for none).

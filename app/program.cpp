@@ -21,6 +21,7 @@ void Program::start(Window& first) {
 
 bool Program::load(Window& window) {
     if (window.loaded() && !window.marked()) {
+        if (!window.readyToShowAgain()) return true;
         WindowPeer& peer = *window.peer();
         if (peer.isMinimised())
             peer.restore();
@@ -49,11 +50,20 @@ void Program::destroy(Window& window) {
     window.touch();
     if (window.marked()) return;
     window.marked_ = true;
+    window.endDialogs();
     window.peer()->postDestroy();
 }
 
 void Program::finishDestroy(Window& window) {
-    if (window.loaded() && window.marked()) destroyNow(window);
+    if (!window.loaded() || !window.marked()) return;
+    // The code that opened a dialog runs on once it closes, and touches the
+    // window: it goes only after its dialogs, which are told to end.
+    if (window.busy()) {
+        window.endDialogs();
+        window.peer()->postDestroy();
+        return;
+    }
+    destroyNow(window);
 }
 
 void Program::closeRequested(Window& window) {

@@ -217,6 +217,11 @@ std::optional<Text> Window::askPassword(std::string_view prompt, std::string_vie
     return peer_->askPassword(prompt, caption);
 }
 
+void Window::endDialogs() {
+    touch();
+    if (busy()) peer_->endDialogs();
+}
+
 void Window::showWaiting(bool on) {
     touch();
     peer_->showWaitCursor(on);

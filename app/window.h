@@ -63,6 +63,9 @@ public:
     // A small box that asks for a password, its characters hidden; nothing
     // when cancelled.
     virtual std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) = 0;
+    // Ends every dialog and question of the window that is open, as their
+    // cancel (or "否") would: soon after, each call above returns.
+    virtual void endDialogs() = 0;
 };
 
 // Where a window stands, numbered as the form stores it. A stored number
@@ -136,6 +139,8 @@ public:
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request);
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption);
     bool busy() const { return modalDepth_ > 0; }
+    // Ends the window's open dialogs and questions, each as its cancel would.
+    void endDialogs();
     // The wait cursor while the window waits for a worker.
     void showWaiting(bool on);
 
@@ -173,6 +178,9 @@ public:
     virtual void onAway() {}
     // The window was destroyed; the object stays for its next loading.
     virtual void onDestroyed() {}
+    // A loaded window is to show again: whether it may. It may first put
+    // back what it took away while it was hidden.
+    virtual bool readyToShowAgain() { return true; }
 
 protected:
     template <class W>

@@ -90,6 +90,21 @@ void Drafts::keepNow() {
     backend().finishBackgroundWrites();
 }
 
+bool Drafts::keepSealed(std::string_view sealed) {
+    if (!owned_) {
+        report();
+        return false;
+    }
+    backend().finishBackgroundWrites();
+    backend().makeDirectory(path(ui::settings_folder));
+    if (!replaceFile(backend(), path(ui::draft_file), sealed)) {
+        report();
+        return false;
+    }
+    onDisk_ = true;
+    return true;
+}
+
 void Drafts::drop() {
     if (!owned_ || !onDisk_) return;
     // A write still under way would bring the draft back after its removal.

@@ -38,6 +38,9 @@ public:
     void keep();
     // The same, returning once the draft is on disk.
     void keepNow();
+    // Writes a note already sealed with the key as the draft, at once, once
+    // no background write can land after it; whether it is on disk.
+    bool keepSealed(std::string_view sealed);
     // The note was saved: its draft goes.
     void drop();
     // The user lets the note's text go on purpose. The draft is brought up

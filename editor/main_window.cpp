@@ -13,6 +13,7 @@
 #include "documents/note_documents.h"
 #include "documents/note_names.h"
 #include "app/dates.h"
+#include "app/settings.h"
 
 namespace inkmoss {
 
@@ -83,11 +84,12 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
 }
 
 std::span<const MainWindow::MenuItem> MainWindow::托盘() {
-    static const std::array<MenuItem, 4> items{{
-        {ui::menu_about, &M::openAbout},
-        {ui::menu_exit, &M::exitProgram},
+    static const std::array<MenuItem, 5> items{{
         {ui::menu_show, &M::showCentred},
         {ui::menu_journal, &M::openJournal},
+        {ui::menu_about, &M::openAbout},
+        {ui::menu_lock, &M::lockByHand},
+        {ui::menu_exit, &M::exitProgram},
     }};
     return items;
 }
@@ -105,6 +107,9 @@ void MainWindow::onCreated() {
     setTrayIcon(kTrayTip);
     setFocus(编辑框1);
     时钟4.setPeriod(kAwayCheckMs);
+    lastType_ = readSetting(program().backend(), program().runDirectory(), preference(ui::save_type_preference)) == "2"
+                    ? kSealedFilter
+                    : 0;
     offerDraft();
 }
 
@@ -117,7 +122,10 @@ void MainWindow::offerDraft() {
     setVisible(true);
     // The user's next key answers it: the lock window that had the keyboard
     // has just gone.
-    if (ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxSetForeground) != kAnswerYes) {
+    const int answer = ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxSetForeground);
+    // Locked before the answer: the draft stays for the next unlock to offer.
+    if (!vault_.unlocked()) return;
+    if (answer != kAnswerYes) {
         drafts_.letGo();
         return;
     }
@@ -147,32 +155,90 @@ void MainWindow::draftFailed() {
 
 // Windows may end the process as soon as this returns: the draft is on disk
 // by then.
-void MainWindow::onSessionEnding() { drafts_.keepNow(); }
-
-void MainWindow::onAway() { lockAway(); }
-
-void MainWindow::checkAway() {
-    if (program().backend().idleMs() >= deployment::kRelockMinutes * 60000LL) lockAway();
+void MainWindow::onSessionEnding() {
+    if (away_)
+        awayOnDisk();
+    else
+        drafts_.keepNow();
 }
 
-// Everything stays as it is behind the lock: text, caret, selection, undo,
-// font, colours, radio. Only the key goes, after the draft it sealed.
-void MainWindow::lockAway() {
+void MainWindow::onAway() { lockAway(ui::locked_by_hand); }
+
+void MainWindow::lockByHand() { lockAway(ui::locked_by_hand); }
+
+void MainWindow::checkAway() {
+    if (program().backend().idleMs() >= deployment::kRelockMinutes * 60000LL) lockAway(ui::locked_idle);
+}
+
+// Font, colours and radio stay as they are behind the lock; the words go
+// into a sealed copy and the key goes after them.
+void MainWindow::lockAway(std::string_view reason) {
     if (!vault_.unlocked()) return;
     const bool shown = visible() && !peer()->isMinimised();
-    keepDraft();
-    drafts_.keepNow();
+    // Whatever question is open ends unanswered; what follows it sees the
+    // lock and does nothing.
+    endDialogs();
+    // An unlock under way may hold the key again while the note is still
+    // sealed: the sealed copy stays the one to bring back.
+    if (!away_) putAway(reason);
     vault_.lock();
     setVisible(false);
     // The journal lists and opens the notes: it goes with the note.
     for (Window* other : {&siblings_.skins, &siblings_.about, &siblings_.journal})
         if (other->loaded() && !other->marked()) program().destroy(*other);
+    // A hand-over under way stops: the lock window asks again.
+    if (siblings_.lock.loaded() && !siblings_.lock.marked()) siblings_.lock.onAway();
     // Away from a window on the screen, the lock window takes its place at
     // once; from the notification area it waits until it is asked for.
     if (shown) showLock();
 }
 
-void MainWindow::showLock() { program().load(siblings_.lock); }
+bool MainWindow::putAway(std::string_view reason) {
+    时钟2.setPeriod(0);
+    时钟3.setPeriod(0);
+    Text text = 编辑框1.text();
+    std::optional<std::string> sealed = vault_.seal(text);
+    vault_.crypto().wipe(text);
+    // Without a sealed copy the words stay where they are, hidden: losing
+    // them would be worse.
+    if (!sealed) return false;
+    const bool modified = 编辑框1.modified();
+    away_ = Away{std::move(*sealed), 编辑框1.editView(), modified, false, reason};
+    // Written as the draft at once, so the draft is this very copy.
+    away_->onDisk = !modified || drafts_.keepSealed(away_->sealed);
+    编辑框1.wipeText();
+    // A window without the key takes no text.
+    编辑框1.setEnabled(false);
+    return true;
+}
+
+bool MainWindow::readyToShowAgain() {
+    if (!vault_.unlocked()) return false;
+    if (away_) bringBack();
+    return true;
+}
+
+void MainWindow::bringBack() {
+    Vault::Opened opened = vault_.open(away_->sealed);
+    if (opened.outcome != Vault::Opened::Outcome::Text) return;
+    编辑框1.setEnabled(true);
+    编辑框1.setText(opened.text);
+    vault_.crypto().wipe(opened.text);
+    if (away_->modified) 编辑框1.markModified();
+    编辑框1.setEditView(away_->view);
+    away_.reset();
+    setFocus(编辑框1);
+}
+
+bool MainWindow::awayOnDisk() {
+    if (!away_->onDisk) away_->onDisk = drafts_.keepSealed(away_->sealed);
+    return away_->onDisk;
+}
+
+void MainWindow::showLock() {
+    Window& lock = siblings_.lock;
+    if (program().load(lock) && away_) lock.showNotice(away_->reason);
+}
 
 void MainWindow::onFacePressed() { startDrag(); }
 
@@ -191,7 +257,9 @@ void MainWindow::onTray(TrayEvent event) {
 }
 
 bool MainWindow::mayClose() {
-    if (!编辑框1.modified()) return true;
+    // Locked, nobody may answer for the words unless they would be lost.
+    if (away_ && awayOnDisk()) return true;
+    if (!away_ && !编辑框1.modified()) return true;
     // "否" is the default: Esc then Enter must not throw the note away.
     if (ask(ui::unsaved_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxDefaultSecond) != kAnswerYes)
         return false;
@@ -210,6 +278,9 @@ bool MainWindow::onShortcut(char letter) {
         return true;
     case 'T':
         todayLabel.fire();
+        return true;
+    case 'L':
+        lockByHand();
         return true;
     case 'F':
         // The journal puts its own focus in its search box.
@@ -242,10 +313,10 @@ void MainWindow::openSkins() {
 
 void MainWindow::openPromotion() { program().backend().openAddress(Text(deployment::kPromotionAddress)); }
 
-// While locked nobody may answer for the note: its draft is on disk, and
-// the next unlock offers it.
+// While locked the draft holds the note, and the next unlock offers it;
+// only words on no disk are asked about.
 void MainWindow::exitProgram() {
-    if (!vault_.unlocked() || mayClose()) program().end();
+    if (mayClose()) program().end();
 }
 
 void MainWindow::showCentred() {
@@ -255,7 +326,13 @@ void MainWindow::showCentred() {
         showLock();
 }
 
-void MainWindow::saveRjb() { saveAs(".RJB", ui::saved_rjb); }
+// A note that came encrypted stays encrypted.
+void MainWindow::saveRjb() {
+    if (cameSealed_)
+        saveAs(kSealedExtension, ui::saved_rje);
+    else
+        saveAs(".RJB", ui::saved_rjb);
+}
 
 void MainWindow::saveTxt() { saveAs(".TXT", ui::saved_txt); }
 
@@ -263,7 +340,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Save;
     dialog.filter = ui::note_filter;
-    dialog.initialFilter = 0;
+    dialog.initialFilter = preselectedType(extension);
     // The program asks about an existing name itself, with "否" as the default.
     dialog.overwritePrompt = false;
     // A new note is offered a page of today that no note has taken yet.
@@ -280,12 +357,15 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     const std::optional<Text> target = chooseSaveTarget(extension, savedNotice);
     if (!target) return;
     const bool sealed = extension == kSealedExtension;
+    if (!mayWritePlain(sealed)) return;
     const bool stored = sealed ? storeSealedNote(program().backend(), *target, 编辑框1, vault_)
                                : storeNote(program().backend(), *target, 编辑框1, encodingNamed(标签1.text()));
     if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
+    cameSealed_ = sealed;
+    rememberType(sealed ? kSealedFilter : 0);
     编辑框1.clearModified();
     // The note now has its document: the next save starts from it.
     编辑框2.setText(*target);
@@ -297,7 +377,10 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
 std::optional<Text> MainWindow::chooseSaveTarget(std::string_view& extension, std::string_view& savedNotice) {
     DialogProperties& dialog = 通用对话框1.dialog();
     for (;;) {
-        if (showCommonDialog(通用对话框1) != 1) {
+        const bool confirmed = showCommonDialog(通用对话框1) == 1;
+        // Locked while the dialog was open: the text area holds nothing to save.
+        if (!vault_.unlocked()) return std::nullopt;
+        if (!confirmed) {
             showNotice(ui::save_cancelled);
             return std::nullopt;
         }
@@ -305,6 +388,10 @@ std::optional<Text> MainWindow::chooseSaveTarget(std::string_view& extension, st
         if (dialog.initialFilter == kSealedFilter || hasExtension(dialog.fileName, kSealedExtension)) {
             extension = kSealedExtension;
             savedNotice = ui::saved_rje;
+        } else if (extension == kSealedExtension) {
+            // "≡" on a note that came encrypted, and the user chose a plain type.
+            extension = ".RJB";
+            savedNotice = ui::saved_rjb;
         }
         Text target = withExtension(dialog.fileName, extension);
         // The draft would remove or overwrite a note saved under one of its names.
@@ -315,8 +402,36 @@ std::optional<Text> MainWindow::chooseSaveTarget(std::string_view& extension, st
         // The note's own document is saved over without a question; "否"
         // to another name goes back to the dialog to choose again.
         const Text& own = 编辑框2.text();
-        if ((!own.empty() && program().backend().sameFile(own, target)) || mayWriteOver(*this, target)) return target;
+        const bool free = (!own.empty() && program().backend().sameFile(own, target)) || mayWriteOver(*this, target);
+        if (!vault_.unlocked()) return std::nullopt;
+        if (free) return target;
     }
+}
+
+// "≡" offers the type of the note's origin, a new note the type chosen
+// last; "≡Txt" offers the first pair, as it always did.
+int MainWindow::preselectedType(std::string_view extension) const {
+    if (extension == ".TXT") return 0;
+    if (cameSealed_) return kSealedFilter;
+    return 编辑框2.text().empty() ? lastType_ : 0;
+}
+
+// Kept in the settings only when it changes: a save writes no more than
+// the note.
+void MainWindow::rememberType(int type) {
+    if (type == lastType_) return;
+    lastType_ = type;
+    writeSetting(program().backend(), program().runDirectory(), preference(ui::save_type_preference),
+                 std::to_string(type));
+}
+
+// Words that came encrypted go to disk in the clear only on the user's word.
+bool MainWindow::mayWritePlain(bool sealed) {
+    if (sealed || !cameSealed_) return true;
+    const bool yes = ask(ui::plain_save_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation | kBoxDefaultSecond) == kAnswerYes;
+    if (!vault_.unlocked()) return false;
+    if (!yes) showNotice(ui::save_cancelled);
+    return yes;
 }
 
 void MainWindow::openNote() {
@@ -325,7 +440,9 @@ void MainWindow::openNote() {
     dialog.initialDirectory = notesFolder(program());
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
-    if (showCommonDialog(通用对话框1) != 1) {
+    const bool confirmed = showCommonDialog(通用对话框1) == 1;
+    if (!vault_.unlocked()) return;
+    if (!confirmed) {
         showNotice(ui::load_cancelled);
         return;
     }
@@ -356,6 +473,7 @@ bool MainWindow::openNoteFile(const Text& path) {
     编辑框1.setTextUndoably(*text);
     编辑框1.clearModified();
     标签1.setText(encodingName(note->encoding));
+    cameSealed_ = note->sealed;
     if (aside) drafts_.setAside();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
     return true;
@@ -365,6 +483,10 @@ std::optional<Text> MainWindow::noteOf(const NoteText& note) {
     Vault::Opened opened = vault_.open(note.text);
     if (opened.outcome == Vault::Opened::Outcome::OtherPassword) {
         std::optional<Text> password = askPassword(ui::note_password, ui::info_caption);
+        if (!vault_.unlocked()) {
+            if (password) vault_.crypto().wipe(*password);
+            return std::nullopt;
+        }
         if (!password) {
             showNotice(ui::load_cancelled);
             return std::nullopt;
@@ -394,6 +516,7 @@ void MainWindow::startNewNote() {
     // A new note: its first save is offered a fresh page of the day.
     编辑框2.setText("");
     标签1.setText(encodingName(NoteEncoding::Gb18030));
+    cameSealed_ = false;
     if (aside) drafts_.setAside();
 }
 
@@ -426,7 +549,9 @@ void MainWindow::chooseFont() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Font;
     describeFont(编辑框1, dialog);
-    if (showCommonDialog(通用对话框1) == 1) {
+    const bool confirmed = showCommonDialog(通用对话框1) == 1;
+    if (!vault_.unlocked()) return;
+    if (confirmed) {
         // One write per member, each changing the record the last one left;
         // the text area gets the font they make when the command ends.
         program().showWaitCursor();

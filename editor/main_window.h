@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/control.h"
 #include "app/window.h"
@@ -61,6 +63,7 @@ public:
     bool onShortcut(char letter) override;
     void onSessionEnding() override;
     void onAway() override;
+    bool readyToShowAgain() override;
 
     struct MenuItem {
         std::string_view text;
@@ -72,6 +75,8 @@ public:
     // Opens the document at `path` into the text area as "+" does once its
     // dialog has been confirmed with that path; whether it did.
     bool openNoteFile(const Text& path);
+    // "锁定" and Ctrl+L, here or in another window: the diary locks now.
+    void lockByHand();
 
 private:
     static std::span<const Row<MainWindow>> layout();
@@ -82,8 +87,16 @@ private:
     void openPromotion();
     void exitProgram();
     void showCentred();
-    // The note behind the lock window until the password brings it back.
-    void lockAway();
+    // The note behind the lock window until the password brings it back;
+    // `reason` is what the lock window tells.
+    void lockAway(std::string_view reason);
+    // The note's words sealed with the key, out of the text area; whether
+    // they are. And back again.
+    bool putAway(std::string_view reason);
+    void bringBack();
+    // While locked: whether what was typed is on disk, writing the sealed
+    // note as the draft if it is not yet.
+    bool awayOnDisk();
     void draftFailed();
     void checkAway();
     void showLock();
@@ -103,6 +116,9 @@ private:
     // replacing a file; nothing when cancelled or refused. An encrypted save
     // turns the extension and notice into its own.
     std::optional<Text> chooseSaveTarget(std::string_view& extension, std::string_view& savedNotice);
+    int preselectedType(std::string_view extension) const;
+    void rememberType(int type);
+    bool mayWritePlain(bool sealed);
     // The note's text from an opened document, asking for the password of
     // an encrypted one written under another; nothing when it is refused.
     std::optional<Text> noteOf(const NoteText& note);
@@ -113,6 +129,21 @@ private:
     Siblings siblings_;
     Vault& vault_;
     Drafts drafts_;
+    // The note while the diary is locked: never in the text area, where any
+    // program on the desktop could read it, but sealed with the key of the
+    // unlock that the next unlock brings back.
+    struct Away {
+        std::string sealed;
+        EditView view;
+        bool modified = false;
+        bool onDisk = false;  // the draft holds it
+        std::string_view reason;
+    };
+    std::optional<Away> away_;
+    // The note came from an encrypted document, or was saved as one.
+    bool cameSealed_ = false;
+    // The type of the last save of a new note, as the settings keep it.
+    int lastType_ = 0;
 };
 
 }  // namespace inkmoss

@@ -50,6 +50,11 @@ public:
     void onCreated() override;
     void onFacePressed() override;
     bool onEnter() override;
+    // Locked during the unlock's progress: the hand-over stops, the key goes
+    // and the password is asked for again.
+    void onAway() override;
+    // Esc: the typed password goes before the window does.
+    bool mayClose() override;
 
 private:
     static std::span<const Row<LockWindow>> layout();
@@ -69,6 +74,9 @@ private:
     // The unlock progress and the hand-over.
     void step();
     void handOver();
+    void stopHandOver();
+    // The typed password, overwritten where the entry keeps it.
+    void forgetPassword();
 
     Window& next_;
     Vault& vault_;

@@ -2,6 +2,8 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "app/ui_texts.h"
+#include "vault/vault.h"
 #include "lock/lock_window.h"
 
 namespace inkmoss {
@@ -36,13 +38,45 @@ void LockWindow::step() {
 // The main window's creation takes this window away; the hand-over does not
 // wait for the bar. The typed password goes with the window.
 void LockWindow::handOver() {
-    编辑框2.setText("");
+    forgetPassword();
+    时钟1.setPeriod(0);
+    时钟2.setPeriod(0);
+    // Locked again while the bar ran: nothing of the diary shows keyless.
+    if (!vault_.unlocked()) {
+        stopHandOver();
+        return;
+    }
     program().load(next_);
     // Handed back after a relock: the main window was there all along.
     if (loaded() && !marked()) {
         setVisible(false);
         program().destroy(*this);
     }
+}
+
+void LockWindow::onAway() {
+    if (!外形框1.visible()) return;
+    vault_.lock();
+    stopHandOver();
+    showNotice(ui::locked_by_hand);
+}
+
+void LockWindow::stopHandOver() {
+    时钟1.setPeriod(0);
+    时钟2.setPeriod(0);
+    for (Control* control : {&外形框1, &外形框3, &透明标签6}) control->setVisible(false);
+    外形框3.setWidth(0);
+    for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
+        control->setVisible(true);
+    forgetPassword();
+    setFocus(编辑框2);
+}
+
+void LockWindow::forgetPassword() { 编辑框2.wipeText(); }
+
+bool LockWindow::mayClose() {
+    forgetPassword();
+    return true;
 }
 
 }  // namespace inkmoss

@@ -164,7 +164,7 @@ TEST_F(DraftTest, EveryWayOfLettingAChangedNoteGoSetsItsNewestTextAside) {
         {"Esc and Yes", [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.pressEscape(m); },
          false},
         {"退出 and Yes",
-         [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.menuChoice = 1, m.onTray(TrayEvent::Menu); },
+         [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.answers = {kAnswerYes}, b.menuChoice = trayItem(ui::menu_exit), m.onTray(TrayEvent::Menu); },
          true},
         {"clear", [](DraftTest&, HeadlessBackend& b, MainWindow& m) { b.click(m.超级按钮_关闭3); }, false},
         {"open", [](DraftTest& t, HeadlessBackend&, MainWindow&) { t.openDocument("a.rjb"); }, false},
@@ -467,7 +467,7 @@ TEST_F(DraftTest, ASecondCopyNeitherOffersNorOverwritesTheFirstsDraft) {
     // The second copy, from the same folder, while the first runs.
     HeadlessBackend secondBackend(dir);
     secondBackend.claims = machine;
-    auto second = std::make_unique<Inkmoss>(secondBackend, kFewIterations);
+    auto second = std::make_unique<Inkmoss>(secondBackend, kCheapCost);
     second->start();
     secondBackend.type(second->lock().编辑框2, "pw");
     secondBackend.click(second->lock().超级按钮1);

@@ -64,10 +64,8 @@ TEST_F(JournalTest, CtrlFTheLabelAndTheTrayOpenOneJournalWithTheSearchBoxFocused
     EXPECT_EQ(listedDates().size(), 4u) << "what it knew when it closed shows at once";
     backend->pressEscape(journal());
 
-    backend->menuChoice = 3;
+    backend->menuChoice = trayItem(ui::menu_journal);
     main().onTray(TrayEvent::Menu);
-    ASSERT_EQ(peer().menus.back().items.size(), 4u);
-    EXPECT_EQ(peer().menus.back().items[3], ui::menu_journal);
     EXPECT_TRUE(journal().loaded());
     backend->runPending();
     EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-12", "2026-12-10", "2026-03-01"}));

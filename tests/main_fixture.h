@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/lock_fixture.h"
+#include "tests/tray_items.h"
 
 namespace inkmoss {
 

@@ -22,22 +22,23 @@ TEST_F(MainWindowTest, TrayEventsByKind) {
     backend->cursor = {900, 700};
     main().onTray(TrayEvent::Menu);
     ASSERT_EQ(peer().menus.size(), 1u);
-    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show), Text(ui::menu_journal)}));
+    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_lock), Text(ui::menu_exit)}))
+        << "退出 last, as Windows programs have it";
     EXPECT_EQ(peer().menus[0].at, (Point{900, 700}));
 
     peer().minimised = true;
-    backend->menuChoice = 2;  // 显示窗口
+    backend->menuChoice = trayItem(ui::menu_show);
     main().onTray(TrayEvent::Menu);
     EXPECT_FALSE(peer().minimised);
     EXPECT_EQ(peer().place.left, (1280 - 750) / 2);
 
-    backend->menuChoice = 0;  // 关于
+    backend->menuChoice = trayItem(ui::menu_about);
     main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(about().loaded());
 
     // 退出 ends the program: every window goes, without a question, and
     // the message loop ends.
-    backend->menuChoice = 1;
+    backend->menuChoice = trayItem(ui::menu_exit);
     main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(backend->quitPosted);
     EXPECT_FALSE(main().loaded());

@@ -165,7 +165,8 @@ TEST(NoteFilter, BecomesZeroSeparatedPairs) {
 
 TEST(NoteFilter, FlagsFollowTheProperties) {
     DialogProperties properties;
-    const unsigned always = kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly;
+    // No note's name goes into the system's lists of recent documents.
+    const unsigned always = kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnDontAddToRecent;
     EXPECT_EQ(fileDialogFlags(properties), always | kOfnFileMustExist | kOfnOverwritePrompt | kOfnPathMustExist);
     properties = {.createPrompt = true, .fileMustExist = false, .overwritePrompt = false, .pathMustExist = false,
                   .keepDirectory = true};
@@ -184,7 +185,8 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
     const FileDialogRequest& first = backend->fileDialogs[0];
     EXPECT_TRUE(first.save);
     // No question of the dialog's about an existing name: the program asks its own.
-    EXPECT_EQ(first.flags, kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnFileMustExist | kOfnPathMustExist);
+    EXPECT_EQ(first.flags, kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnDontAddToRecent |
+                               kOfnFileMustExist | kOfnPathMustExist);
     EXPECT_EQ(first.filter, dialogFilter(ui::note_filter));
     EXPECT_EQ(first.filterIndex, 1);
     // The first save of a run offers today's page in the notes folder.
@@ -439,7 +441,7 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
     // Meanwhile the user presses Esc again and asks the tray for its menu.
     backend->whileModal = [&] {
         backend->pressEscape(main());
-        backend->menuChoice = 1;
+        backend->menuChoice = trayItem(ui::menu_exit);
         main().onTray(TrayEvent::Menu);
     };
     backend->answers = {kAnswerNo};
@@ -450,14 +452,14 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
     EXPECT_TRUE(main().loaded());
 
     // 退出 asks too; No keeps the program.
-    backend->menuChoice = 1;
+    backend->menuChoice = trayItem(ui::menu_exit);
     backend->answers = {kAnswerNo};
     main().onTray(TrayEvent::Menu);
     EXPECT_EQ(backend->boxes.size(), 2u);
     EXPECT_EQ(backend->boxes[1].text, ui::unsaved_question);
     EXPECT_TRUE(main().loaded());
 
-    backend->menuChoice = 1;
+    backend->menuChoice = trayItem(ui::menu_exit);
     backend->answers = {kAnswerYes};
     main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(backend->quitPosted);
@@ -467,7 +469,7 @@ TEST_F(NoteTest, TheCloseQuestionIsModalAndAskedOnceAlsoBeforeExit) {
 TEST_F(NoteTest, ExitAfterASaveAsksNothing) {
     backend->type(text(), "saved");
     saveRjb(path("saved"));
-    backend->menuChoice = 1;
+    backend->menuChoice = trayItem(ui::menu_exit);
     main().onTray(TrayEvent::Menu);
     EXPECT_TRUE(backend->quitPosted);
     EXPECT_TRUE(backend->boxes.empty());

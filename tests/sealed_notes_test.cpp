@@ -5,6 +5,8 @@
 #include "app/files.h"
 #include "tests/main_fixture.h"
 
+#include <functional>
+
 namespace inkmoss {
 namespace {
 
@@ -27,8 +29,8 @@ protected:
     }
     // A note written elsewhere, under another password.
     std::string sealedElsewhere(std::string_view text, std::string_view password) {
-        Vault elsewhere(backend->crypto(), kFewIterations);
-        elsewhere.adopt(Vault::create(backend->crypto(), password, kFewIterations)->key);
+        Vault elsewhere(backend->crypto(), kCheapCost);
+        elsewhere.adopt(Vault::create(backend->crypto(), password, kCheapCost)->key);
         return *elsewhere.seal(text);
     }
 };
@@ -49,6 +51,8 @@ TEST_F(SealedNotes, TheThirdTypeOrANameEndingInRjeSavesEncryptedAndTheOthersStay
     };
     for (const Case& c : cases) {
         backend->type(note(), kWords);
+        // Saved encrypted just before: a plain copy is asked for first.
+        if (!c.sealed) backend->answers = {kAnswerYes};
         save(c.name, c.filter);
         const std::optional<std::string> bytes = fileBytes("\\" + std::string(c.file));
         ASSERT_TRUE(bytes) << c.name;
@@ -58,6 +62,66 @@ TEST_F(SealedNotes, TheThirdTypeOrANameEndingInRjeSavesEncryptedAndTheOthersStay
         EXPECT_FALSE(note().modified()) << c.name;
     }
     EXPECT_EQ(backend->fileDialogs.back().filter, dialogFilter(ui::note_filter));
+}
+
+// Encrypted stays encrypted: "≡" and Ctrl+S write a note that came from an
+// encrypted file encrypted again, and a plain copy of it is asked for first.
+TEST_F(SealedNotes, ANoteFromAnEncryptedFileIsSavedEncryptedAndAPlainCopyIsAskedFor) {
+    putSealed("\\diary.rje", kWords);
+    open("diary.rje");
+    ASSERT_EQ(note().text(), kWords);
+    backend->type(note(), kWords + "!");
+
+    backend->fileAnswers.push_back(path("diary.rje"));
+    main().onShortcut('S');
+    EXPECT_EQ(backend->fileDialogs.back().filterIndex, kSealedFilter + 1) << "the dialog offers the origin's type";
+    EXPECT_EQ(unsealed(fileBytes("\\diary.rje")), kWords + "!");
+    EXPECT_EQ(mainNotice(), std::string(ui::saved_rje));
+
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        const char* file;
+    } plainSaves[] = {
+        {"≡ with the first type", [this] { save("copy", 1); }, "\\copy.RJB"},
+        {"≡Txt", [this] {
+             backend->fileAnswers.push_back(path("copy"));
+             backend->click(main().超级按钮_关闭5);
+         }, "\\copy.TXT"},
+    };
+    for (const auto& each : plainSaves) {
+        SCOPED_TRACE(each.name);
+        const std::size_t asked = backend->boxes.size();
+        backend->answers = {kAnswerNo};
+        each.save();
+        ASSERT_EQ(backend->boxes.size(), asked + 1);
+        EXPECT_EQ(backend->boxes.back().text, ui::plain_save_question);
+        EXPECT_TRUE(backend->boxes.back().style & kBoxDefaultSecond) << "否 is the default";
+        EXPECT_FALSE(fileBytes(each.file)) << "否 writes nothing";
+        EXPECT_EQ(mainNotice(), std::string(ui::save_cancelled));
+    }
+    backend->answers = {kAnswerYes};
+    save("copy", 1);
+    EXPECT_EQ(fileBytes("\\copy.RJB"), kWords + "!") << "是 writes it plain";
+}
+
+// A new note's dialog offers the type chosen last, in this run and the next.
+TEST_F(SealedNotes, ANewNoteIsOfferedTheTypeChosenLast) {
+    backend->type(note(), kWords);
+    save("first", kSealedFilter + 1);
+    backend->click(main().超级按钮_关闭3);
+    backend->type(note(), kWords);
+    backend->fileAnswers.push_back(std::nullopt);
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(backend->fileDialogs.back().filterIndex, kSealedFilter + 1);
+
+    restart();
+    startAndUnlock();
+    backend->advance(4500);
+    backend->type(note(), kWords);
+    backend->fileAnswers.push_back(std::nullopt);
+    backend->click(main().超级按钮_关闭6);
+    EXPECT_EQ(backend->fileDialogs.back().filterIndex, kSealedFilter + 1) << "kept in the settings";
 }
 
 TEST_F(SealedNotes, AnEncryptedNoteOpensWithTheKeyOfThisUnlockWhateverItsName) {
@@ -119,6 +183,9 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
 }
 
 TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
+    backend->type(note(), kWords);
+    // The first encrypted save also remembers the type in the settings.
+    save("first.RJE", 3);
     backend->type(note(), kWords);
     save("n.RJE", 3);
     // From the second save on, the note's own document: the writes alone.

@@ -32,6 +32,7 @@
 #include "documents/note_documents.h"
 #include "journal/journal_index.h"
 #include "journal/journal_rows.h"
+#include "vault/key_block.h"
 #include "vault/vault.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     inkmoss::Win32Backend backend(run);
     inkmoss::Inkmoss program(backend);
     // The unlock's key, so the encrypted notes open as they do for the user.
-    const auto unlocked = inkmoss::Vault::create(backend.crypto(), "bench", 1000);
+    const auto unlocked = inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
     if (!unlocked) return 1;
     program.vault().adopt(unlocked->key);
     const int today = inkmoss::dayNumber(backend.today());

@@ -64,16 +64,18 @@ int HeadlessBackend::messageBox(std::string_view text, std::string_view caption,
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
     const auto shown = std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; });
     boxes.push_back({Text(text), Text(caption), style, owner, static_cast<int>(shown)});
-    modal();
+    if (modal()) return (style & kBoxYesNo) != 0 ? kAnswerNo : kAnswerOk;
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-void HeadlessBackend::modal() {
+bool HeadlessBackend::modal() {
     // Once per dialog: what the user does meanwhile may open no second one.
+    ending_ = false;
     if (auto meanwhile = std::exchange(whileModal, nullptr)) meanwhile();
+    return std::exchange(ending_, false) && !answersFirst;
 }
 
 void HeadlessBackend::showWaitCursor(bool on) {
@@ -362,8 +364,7 @@ int HeadlessWindowPeer::popUpMenu(std::span<const std::string_view> items, Point
 
 std::optional<FileChoice> HeadlessWindowPeer::showFileDialog(const FileDialogRequest& request) {
     backend_.fileDialogs.push_back(request);
-    backend_.modal();
-    if (backend_.fileAnswers.empty()) return std::nullopt;
+    if (backend_.modal() || backend_.fileAnswers.empty()) return std::nullopt;
     auto answer = std::move(backend_.fileAnswers.front());
     backend_.fileAnswers.pop_front();
     int filter = request.filterIndex;
@@ -377,8 +378,7 @@ std::optional<FileChoice> HeadlessWindowPeer::showFileDialog(const FileDialogReq
 
 std::optional<FontChoice> HeadlessWindowPeer::showFontDialog(const FontDialogRequest& request) {
     backend_.fontDialogs.push_back(request);
-    backend_.modal();
-    if (backend_.fontAnswers.empty()) return std::nullopt;
+    if (backend_.modal() || backend_.fontAnswers.empty()) return std::nullopt;
     auto answer = backend_.fontAnswers.front();
     backend_.fontAnswers.pop_front();
     return answer;
@@ -390,11 +390,15 @@ int HeadlessWindowPeer::messageBox(std::string_view text, std::string_view capti
 
 std::optional<Text> HeadlessWindowPeer::askPassword(std::string_view prompt, std::string_view) {
     backend_.passwordPrompts.emplace_back(prompt);
-    backend_.modal();
-    if (backend_.passwordAnswers.empty()) return std::nullopt;
+    if (backend_.modal() || backend_.passwordAnswers.empty()) return std::nullopt;
     std::optional<Text> answer = std::move(backend_.passwordAnswers.front());
     backend_.passwordAnswers.pop_front();
     return answer;
+}
+
+void HeadlessWindowPeer::endDialogs() {
+    backend_.ending_ = true;
+    ++backend_.dialogsEnded;
 }
 
 HeadlessControlPeer::HeadlessControlPeer(HeadlessBackend& backend, Control& control)
@@ -409,6 +413,16 @@ void HeadlessControlPeer::navigate(const Text& address) {
 }
 
 HeadlessControlPeer::~HeadlessControlPeer() { backend_.timers_.erase(this); }
+
+void HeadlessControlPeer::wipeText() {
+    backend_.crypto().wipe(typed);
+    if (undoText) backend_.crypto().wipe(*undoText);
+    typed.clear();
+    undoText.reset();
+    userTyped = false;
+    view = {};
+    ++wipes;
+}
 
 void HeadlessControlPeer::changed(Change what) {
     if (what == Change::Visible || what == Change::Enabled) {

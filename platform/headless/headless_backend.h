@@ -59,6 +59,9 @@ struct ScriptedUser {
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::deque<std::optional<Text>> passwordAnswers;
     std::function<void()> whileModal;
+    // The user's answer reaches a dialog before the program's end of it
+    // does, as a click just before a lock would.
+    bool answersFirst = false;
     // The item the user picks from the next pop-up menu, -1 for none.
     int menuChoice = -1;
     Point cursor;
@@ -118,6 +121,8 @@ struct Recorded {
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<FontDialogRequest> fontDialogs;
     std::vector<Text> passwordPrompts;
+    // How many dialogs and boxes the program ended before they were answered.
+    int dialogsEnded = 0;
     // Every change the program made to a control, in order, and each write
     // of a window's background (as a look change of the window's name).
     struct Write {
@@ -245,7 +250,8 @@ private:
     void postFor(Owner owner, std::function<void()> callback, std::optional<std::int64_t> at = std::nullopt);
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
-    void modal();
+    // Whether the program ended the dialog while the user acted in it.
+    bool modal();
     // Null: a window of another program.
     void activate(HeadlessWindowPeer* peer);
     void setTimer(HeadlessControlPeer* peer, int period);
@@ -268,6 +274,7 @@ private:
     std::int64_t runningEnds_ = 0;
     std::uint64_t writeGeneration_ = 0;  // a scheduled end of an older one is void
     std::vector<Text> claimed_;
+    bool ending_ = false;  // the program ends the open dialog
 };
 
 class HeadlessWindowPeer : public WindowPeer {
@@ -303,6 +310,7 @@ public:
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
+    void endDialogs() override;
 
     struct Tray {
         Size size;
@@ -347,6 +355,10 @@ public:
     void setTimer(int periodMs) override { backend_.setTimer(this, periodMs); }
     bool modified() const override { return userTyped; }
     void clearModified() override { userTyped = false; }
+    void markModified() override { userTyped = true; }
+    EditView editView() const override { return view; }
+    void showEditView(const EditView& shown) override { view = shown; }
+    void wipeText() override;
     Text location() const override { return shownLocation; }
     int selectedRow() const override { return row; }
     Date selectedDate() const override { return day; }
@@ -355,6 +367,9 @@ public:
     Text typed;
     bool userTyped = false;
     std::optional<Text> undoText;  // what the edit box's undo brings back
+    EditView view;  // where the user stands in an edit box
+    // How often an edit box was wiped.
+    int wipes = 0;
     std::vector<Look> looks;  // every look the program gave it, in order
     // The font it shows, and how many times it was given another one: each
     // is a new font made and, in an edit box, its whole text laid out anew.

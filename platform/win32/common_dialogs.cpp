@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/win32/painting.h"
 #include "platform/win32/system_library.h"
@@ -76,6 +78,32 @@ std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDial
     FontChoice choice{fontOf(font, scale), dialog.rgbColors};
     choice.font.points = scale.points(font.lfHeight);
     return choice;
+}
+
+void endDialogsOf(HWND owner) {
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM into) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(into);
+            wchar_t name[8] = {};
+            GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
+            if (std::wstring_view(name) != L"#32770") return TRUE;
+            for (HWND above = GetWindow(hwnd, GW_OWNER); above; above = GetWindow(above, GW_OWNER))
+                if (above == search.owner) {
+                    search.found.push_back(hwnd);
+                    break;
+                }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    // A question with "是" and "否" takes no cancel: its "否" keeps things
+    // as they are.
+    for (const HWND dialog : search.found)
+        PostMessageW(dialog, WM_COMMAND, GetDlgItem(dialog, IDNO) ? IDNO : IDCANCEL, 0);
 }
 
 }  // namespace inkmoss

@@ -14,5 +14,9 @@ namespace inkmoss {
 // in and comes back through them at its resolution.
 std::optional<FileChoice> showFileDialog(HWND owner, const FileDialogRequest& request);
 std::optional<FontChoice> showFontDialog(HWND owner, Scale scale, const FontDialogRequest& request);
+// Ends every dialog and message box of this thread that `owner` owns, or
+// that a dialog it owns owns in turn, as "否" or the cancel would; each
+// returns once its own loop sees the command.
+void endDialogsOf(HWND owner);
 
 }  // namespace inkmoss

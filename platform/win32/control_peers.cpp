@@ -348,6 +348,41 @@ void Win32ControlPeer::clearModified() {
     if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageW(hwnd_, EM_SETMODIFY, FALSE, 0);
 }
 
+void Win32ControlPeer::markModified() {
+    if (hwnd_ && control_.design().kind == Kind::EditBox) SendMessageW(hwnd_, EM_SETMODIFY, TRUE, 0);
+}
+
+EditView Win32ControlPeer::editView() const {
+    if (!hwnd_ || control_.design().kind != Kind::EditBox) return {};
+    DWORD start = 0, end = 0;
+    SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end),
+            static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0))};
+}
+
+void Win32ControlPeer::showEditView(const EditView& view) {
+    if (!hwnd_ || control_.design().kind != Kind::EditBox) return;
+    SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(view.selectionStart), static_cast<LPARAM>(view.selectionEnd));
+    // Setting the selection scrolls the caret into sight; the lines shown
+    // are the user's, so they come back after it.
+    const auto first = static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
+    SendMessageW(hwnd_, EM_LINESCROLL, 0, static_cast<LPARAM>(view.firstLine - first));
+}
+
+void Win32ControlPeer::wipeText() {
+    if (!hwnd_ || control_.design().kind != Kind::EditBox) return;
+    // Spaces as long as the text land in the box's own buffer before it is
+    // emptied, so its freed memory keeps no word of it.
+    writing_ = true;
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(hwnd_));
+    SetWindowTextW(hwnd_, std::wstring(length, L' ').c_str());
+    SetWindowTextW(hwnd_, L"");
+    writing_ = false;
+    SendMessageW(hwnd_, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageW(hwnd_, EM_SETMODIFY, FALSE, 0);
+    redraw();
+}
+
 void Win32ControlPeer::draw(const DRAWITEMSTRUCT& item) const {
     // A static reports no focus of its own in the item's state.
     const bool focused = item.CtlType == ODT_BUTTON ? (item.itemState & ODS_FOCUS) != 0 : GetFocus() == hwnd_;

@@ -29,6 +29,10 @@ public:
     void setTimer(int periodMs) override;
     bool modified() const override;
     void clearModified() override;
+    void markModified() override;
+    EditView editView() const override;
+    void showEditView(const EditView& view) override;
+    void wipeText() override;
     Text location() const override;
     int selectedRow() const override;
     Date selectedDate() const override;

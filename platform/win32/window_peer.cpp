@@ -446,4 +446,6 @@ std::optional<Text> Win32WindowPeer::askPassword(std::string_view prompt, std::s
     return inkmoss::askPassword(hwnd_, prompt, caption);
 }
 
+void Win32WindowPeer::endDialogs() { endDialogsOf(hwnd_); }
+
 }  // namespace inkmoss

@@ -193,7 +193,7 @@ TEST_F(JournalWin32, AClickOnADayListsThatDaysNotesOnly) {
 TEST_F(JournalWin32, TheTrayMenuOpensTheJournal) {
     openMain();
     WhenShown menu(L"#32768", [](HWND popup) {
-        for (int down = 0; down <= 3; ++down) PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        for (int down = 0; down <= trayItem(ui::menu_journal); ++down) PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
     });
     SendMessageW(window(), kTrayMessage, kTrayIconId, WM_RBUTTONUP);

@@ -192,7 +192,7 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
         });
         tray(report);
         ASSERT_TRUE(menu.seen()) << report;
-        EXPECT_EQ(items, (std::vector<Text>{Text(ui::menu_about), Text(ui::menu_exit), Text(ui::menu_show), Text(ui::menu_journal)}));
+        EXPECT_EQ(items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_lock), Text(ui::menu_exit)}));
         EXPECT_EQ(shownAt.left, 200);
         EXPECT_EQ(shownAt.top, 300);
     }
@@ -258,7 +258,7 @@ protected:
 
 TEST_F(TrayMenuWin32, AboutOpensTheAboutWindow) {
     openMain();
-    choose(0);
+    choose(trayItem(ui::menu_about));
     ASSERT_TRUE(program->about().loaded());
     EXPECT_TRUE(IsWindowVisible(handle(program->about())));
 }
@@ -268,8 +268,7 @@ TEST_F(TrayMenuWin32, ExitEndsTheProgramAndTakesTheIconAlong) {
     const HWND mainWindow = window();
     program->load(program->about());
     WhenShown menu(L"#32768", [](HWND popup) {
-        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        for (int down = 0; down <= trayItem(ui::menu_exit); ++down) PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
     });
     // Without pumping afterwards: the quit message is the loop's to find.
@@ -290,7 +289,7 @@ TEST_F(TrayMenuWin32, ShowWindowBringsAMinimisedWindowBackCentred) {
     moveAside();
     click(main().超级按钮_关闭1);
     ASSERT_TRUE(IsIconic(window()));
-    choose(2);
+    choose(trayItem(ui::menu_show));
     EXPECT_FALSE(IsIconic(window()));
     EXPECT_EQ(topLeftOf(window()), centredOnTheScreen(window()));
 }

@@ -18,7 +18,7 @@ TEST_F(RelockWin32, TheSessionsLockHidesTheNoteAndThePasswordBringsItBackIntact)
     makeFolder(dir + std::string(ui::settings_folder));
     openMain();
     writeFile(dir + std::string(ui::password_file),
-              "[ZH]\r\nMM=" + Vault::create(backend->crypto(), "pw", kFewIterations)->replacement + "\r\n");
+              "[ZH]\r\nMM=" + Vault::create(backend->crypto(), "pw", kCheapCost)->replacement + "\r\n");
     type(main().编辑框1, L"今天下雨了");
     SendMessageW(text(), EM_SETSEL, 2, 4);
 

@@ -28,6 +28,7 @@ void Control::reset() {
     row_ = -1;
     markedDays_.clear();
     date_ = {};
+    highlights_.clear();
 }
 
 void Control::fit(const WindowPeer& measure) {
@@ -75,6 +76,7 @@ Text Control::text() const {
 void Control::setText(std::string_view text) {
     touch();
     text_ = Text(text);
+    highlights_.clear();
     notify(Change::Text);
 }
 
@@ -246,6 +248,17 @@ void Control::setSelectedRow(int row) {
     touch();
     row_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
     notify(Change::Selection);
+}
+
+const std::vector<TextSpan>& Control::highlights() const {
+    touch();
+    return highlights_;
+}
+
+void Control::setHighlights(std::vector<TextSpan> spans) {
+    touch();
+    highlights_ = std::move(spans);
+    notify(Change::Highlights);
 }
 
 const std::vector<Date>& Control::markedDays() const {

@@ -191,6 +191,10 @@ TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     // The first encrypted save also remembers the type in the settings.
     save("first.RJE", 3);
     backend->type(note(), kWords);
+    // Back to the first name, which the program asks about.
+    backend->answers = {kAnswerYes};
+    save("n.RJE", 3);
+    // From the second save on, the note's own document: the writes alone.
     backend->fileCalls = 0;
     save("n.RJE", 3);
     const int calls = backend->fileCalls;

@@ -15,7 +15,10 @@ Inkmoss::Inkmoss(Backend& backend, unsigned iterations)
             vault_),
       skin_(*this, main_),
       about_(*this),
-      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_, .vault = vault_}) {}
+      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); },
+                       .scheme = main_,
+                       .vault = vault_,
+                       .lock = [this] { main_.lockByHand(); }}) {}
 
 // A note chosen in the journal opens in the editor, which comes forward;
 // never past the lock.

@@ -92,9 +92,19 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding) {
     return Text(text);
 }
 
+bool damagedSealed(std::string_view bytes, std::string_view name) {
+    if (Vault::isSealed(bytes)) return false;
+    if (hasExtension(name, kSealedExtension)) return true;
+    const std::string_view mark = Vault::documentMark();
+    std::size_t differences = mark.size() - std::min(mark.size(), bytes.size());
+    for (std::size_t at = 0; at < std::min(mark.size(), bytes.size()); ++at) differences += bytes[at] != mark[at];
+    return differences <= 1;
+}
+
 std::optional<NoteText> readNote(Backend& backend, const Text& path) {
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
+    if (damagedSealed(read.bytes, path)) return NoteText{.damaged = true};
     return noteText(read.bytes);
 }
 

@@ -422,27 +422,34 @@ void MainWindow::openNote() {
     dialog.initialDirectory = program().runDirectory() + Text(ui::notes_folder);
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
+    const Text before = dialog.fileName;
     const bool confirmed = showCommonDialog(通用对话框1) == 1;
     if (!vault_.unlocked()) return;
     if (!confirmed) {
         showNotice(ui::load_cancelled);
         return;
     }
-    openNoteFile(dialog.fileName);
+    // A document refused stays out of the next save's way: no save replaces
+    // it unasked.
+    if (!openNoteFile(Text(dialog.fileName))) dialog.fileName = before;
 }
 
-void MainWindow::openNoteFile(const Text& path) {
-    // Later dialogs start from it, as from a path the dialog confirmed.
-    通用对话框1.dialog().fileName = path;
+bool MainWindow::openNoteFile(const Text& path) {
+    const Text previousDocument = 编辑框2.text();
     program().showWaitCursor();
     编辑框2.setText(path);
     const std::optional<NoteText> note = 编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path);
     if (!note) {
         showNotice(ui::load_failed);
-        return;
+        return false;
+    }
+    if (note->damaged) {
+        编辑框2.setText(previousDocument);
+        showNotice(ui::wrong_or_damaged);
+        return false;
     }
     std::optional<Text> text = note->sealed ? noteOf(*note) : note->text;
-    if (!text) return;
+    if (!text) return false;
     // Undoable, as a clear is: the text it replaces may be an evening's work.
     // The draft is set aside only once the new text is in, so the words are
     // in the draft or in the text area whenever the program might die.
@@ -452,7 +459,10 @@ void MainWindow::openNoteFile(const Text& path) {
     标签1.setText(encodingName(note->encoding));
     cameSealed_ = note->sealed;
     if (aside) drafts_.setAside();
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = 编辑框2.text();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
+    return true;
 }
 
 std::optional<Text> MainWindow::noteOf(const NoteText& note) {

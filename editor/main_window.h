@@ -72,8 +72,8 @@ public:
     static std::span<const MenuItem> 托盘();
 
     // Opens the document at `path` into the text area as "+" does once its
-    // dialog has been confirmed with that path.
-    void openNoteFile(const Text& path);
+    // dialog has been confirmed with that path; whether it did.
+    bool openNoteFile(const Text& path);
     // "锁定" and Ctrl+L, here or in another window: the diary locks now.
     void lockByHand();
 

@@ -178,6 +178,8 @@ std::function<std::optional<std::string>(std::string_view)> Vault::sealer() cons
 
 bool Vault::isSealed(std::string_view bytes) { return bytes.starts_with(kDocumentMagic); }
 
+std::string_view Vault::documentMark() { return kDocumentMagic; }
+
 namespace {
 
 // The body of a document whose header and block this version reads, opened

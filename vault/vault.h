@@ -72,6 +72,8 @@ public:
     // Whether the bytes begin as an encrypted document does, whatever the
     // file is called.
     static bool isSealed(std::string_view bytes);
+    // The mark an encrypted document begins with.
+    static std::string_view documentMark();
     struct Opened {
         enum class Outcome {
             Text,           // `text` holds it

@@ -58,12 +58,16 @@ TEST(OtherProcess, DISABLED_ReadsAWindowsText) {
 
 class RelockWin32 : public MainWindowProgram {
 protected:
-    // A key block for "pw", so the lock window has a password to ask for.
+    // Unlocked with the key of a key block for "pw" the settings keep, so
+    // the lock window has a password to ask for and it opens the same key.
     void openMainWithPassword() {
         makeFolder(dir + std::string(ui::settings_folder));
-        openMain();
-        writeFile(dir + std::string(ui::password_file),
-                  "[ZH]\r\nMM=" + Vault::create(backend->crypto(), "pw", kFewIterations)->replacement + "\r\n");
+        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kFewIterations);
+        writeFile(dir + std::string(ui::password_file), "[ZH]\r\nMM=" + made->replacement + "\r\n");
+        program->start();
+        program->vault().adopt(made->key);
+        ASSERT_TRUE(program->load(main()));
+        pump();
     }
     void lockSession() { SendMessageW(window(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0); }
     void unlockWith(std::wstring_view password) {

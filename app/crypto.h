@@ -16,12 +16,19 @@ public:
     static constexpr std::size_t kKeyBytes = 32;    // AES-256
     static constexpr std::size_t kNonceBytes = 12;  // GCM's 96-bit nonce
     static constexpr std::size_t kTagBytes = 16;
+    static constexpr std::size_t kArgon2SaltBytes = 16;
 
     virtual ~Crypto() = default;
 
     // PBKDF2 with HMAC-SHA256: `length` bytes; nothing when the platform fails.
     virtual std::optional<std::string> deriveKey(std::string_view password, std::string_view salt,
                                                  unsigned iterations, std::size_t length) = 0;
+    // Argon2id (RFC 9106, version 0x13) with one lane: `length` bytes (at
+    // least 16) from a salt of kArgon2SaltBytes, `passes` over `memoryKiB`
+    // KiB (at least 8). Nothing when the platform fails, a parameter is out
+    // of that range or the memory cannot be had.
+    virtual std::optional<std::string> deriveArgon2id(std::string_view password, std::string_view salt,
+                                                      unsigned passes, unsigned memoryKiB, std::size_t length) = 0;
     // Bytes from the system's cryptographic generator; nothing when it fails.
     virtual std::optional<std::string> random(std::size_t length) = 0;
     // AES-256-GCM: the cipher text followed by its 16-byte tag. `key` is

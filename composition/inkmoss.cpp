@@ -6,9 +6,9 @@ namespace inkmoss {
 
 // A window may be told of a sibling made after it: it only keeps the
 // reference, and touches no window before the program starts.
-Inkmoss::Inkmoss(Backend& backend, unsigned iterations)
+Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
     : Program(backend),
-      vault_(backend.crypto(), iterations),
+      vault_(backend.crypto(), cost),
       lock_(*this, main_, vault_),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
                     .noteSaved = [this] { journal_.notesChanged(); }},

@@ -14,8 +14,8 @@ namespace inkmoss {
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
 public:
-    // `iterations`: the key derivation's count for a new key block.
-    explicit Inkmoss(Backend& backend, unsigned iterations = Vault::kIterations);
+    // `cost`: what the key derivation of a new key block costs.
+    explicit Inkmoss(Backend& backend, Vault::Cost cost = Vault::kCost);
 
     LockWindow& lock() { return lock_; }
     MainWindow& main() { return main_; }

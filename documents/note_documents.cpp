@@ -93,12 +93,7 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding) {
 }
 
 bool damagedSealed(std::string_view bytes, std::string_view name) {
-    if (Vault::isSealed(bytes)) return false;
-    if (hasExtension(name, kSealedExtension)) return true;
-    const std::string_view mark = Vault::documentMark();
-    std::size_t differences = mark.size() - std::min(mark.size(), bytes.size());
-    for (std::size_t at = 0; at < std::min(mark.size(), bytes.size()); ++at) differences += bytes[at] != mark[at];
-    return differences <= 1;
+    return !Vault::isSealed(bytes) && Vault::looksSealed(bytes, name);
 }
 
 std::optional<NoteText> readNote(Backend& backend, const Text& path) {

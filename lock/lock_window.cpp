@@ -148,8 +148,8 @@ void LockWindow::unlock() {
     Crypto& crypto = program().backend().crypto();
     auto attempt = std::make_shared<Vault::Attempt>();
     program().backend().runInBackground(
-        [&crypto, attempt, typed, stored, iterations = vault_.iterations()]() mutable {
-            *attempt = Vault::attempt(crypto, typed, stored, iterations);
+        [&crypto, attempt, typed, stored, cost = vault_.cost()]() mutable {
+            *attempt = Vault::attempt(crypto, typed, stored, cost);
             crypto.wipe(typed);
         },
         *this, [this, attempt] { unlocked(std::move(*attempt)); });
@@ -159,18 +159,21 @@ void LockWindow::unlock() {
 void LockWindow::unlocked(Vault::Attempt attempt) {
     waitForKey(false);
     if (attempt.outcome != Vault::Attempt::Outcome::Unlocked) {
-        showNotice(attempt.outcome == Vault::Attempt::Outcome::Wrong ? ui::wrong_password
-                                                                     : ui::password_unverifiable);
+        using enum Vault::Attempt::Outcome;
+        showNotice(attempt.outcome == Wrong     ? ui::wrong_password
+                   : attempt.outcome == Damaged ? ui::key_block_damaged
+                                                : ui::password_unverifiable);
         // The disabled entry lost the keyboard; the next try starts there.
         setFocus(编辑框2);
         return;
     }
-    // A password kept in plain text gives way to its key block. Should the
-    // write fail, the unlock goes on and the next one tries again. One typed
-    // into the registration box but never registered stays unstored.
+    // A password kept in plain text gives way to its key block, an older
+    // block to one of the current derivation. Should the write fail, the
+    // unlock goes on and the next one tries again. One typed into the
+    // registration box but never registered stays unstored.
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
-    if (attempt.plain && readSetting(backend, runDirectory, kPasswordFile) == 编辑框3.text() &&
+    if (!attempt.replacement.empty() && readSetting(backend, runDirectory, kPasswordFile) == 编辑框3.text() &&
         writeSetting(backend, runDirectory, kPasswordFile, attempt.replacement))
         编辑框3.setText(attempt.replacement);
     vault_.adopt(std::move(attempt.key));
@@ -203,8 +206,8 @@ void LockWindow::registerPassword() {
     Crypto& crypto = program().backend().crypto();
     auto created = std::make_shared<std::optional<Vault::Attempt>>();
     program().backend().runInBackground(
-        [&crypto, created, password, iterations = vault_.iterations()]() mutable {
-            *created = Vault::create(crypto, password, iterations);
+        [&crypto, created, password, cost = vault_.cost()]() mutable {
+            *created = Vault::create(crypto, password, cost);
             crypto.wipe(password);
         },
         *this, [this, created] { registered(std::move(*created)); });

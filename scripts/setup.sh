@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the native, Windows and fuzz builds, their tests and the
 # release package need: Debian packages, the zh_CN.UTF-8 locale, MinGW builds
-# of GoogleTest and libpng in a cache outside the source tree, and an
+# of GoogleTest, libpng and libsodium in a cache outside the source tree, and an
 # initialised Wine prefix.
 # Safe to run again: every step checks first and skips what is already there.
 set -euo pipefail
@@ -22,8 +22,8 @@ packages=(
   locales fontconfig fonts-wqy-microhei
   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1
   libxfixes3 libxxf86vm1
-  dpkg-dev zip python3
-  libssl-dev libgnutls30
+  dpkg-dev zip python3 autoconf automake libtool
+  libssl-dev libgnutls30 libsodium-dev argon2
   chromium
 )
 src_list=/etc/apt/sources.list.d/inkmoss-deb-src.sources
@@ -76,7 +76,8 @@ write_source_entries() {
 install_packages() {
   local missing need_sources=0
   mapfile -t missing < <(missing_packages)
-  if ! is_current "$prefix/.libpng.stamp" libpng1.6 && ! has_source_index; then
+  if { ! is_current "$prefix/.libpng.stamp" libpng1.6 || ! is_current "$prefix/.libsodium.stamp" libsodium; } &&
+    ! has_source_index; then
     need_sources=1
   fi
   if [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" -eq 0 ]; then
@@ -93,8 +94,25 @@ install_packages() {
 
 # Newest first. The archive may list a version in its index yet no longer
 # serve its files, so each one is a candidate rather than a promise.
-libpng_versions() {
-  apt-cache showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p' | sort -rVu
+source_versions() {
+  apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -rVu
+}
+
+# Fetches the newest source of package $1 that the archive still serves into
+# $cache/src/$1; prints the version.
+fetch_source() {
+  local package=$1 version
+  rm -rf "${cache:?}/src/$package"
+  mkdir -p "$cache/src/$package"
+  for version in $(source_versions "$package"); do
+    if (cd "$cache/src/$package" && apt-get source "$package=$version" >&2); then
+      echo "$version"
+      return
+    fi
+    rm -rf "${cache:?}/src/$package/"*
+  done
+  echo "could not fetch the source of $package" >&2
+  return 1
 }
 
 make_locale() {
@@ -141,22 +159,38 @@ build_libpng() {
     echo "libpng already built"
     return
   fi
-  rm -rf "$cache/src/libpng" "$cache/build/libpng"
-  mkdir -p "$cache/src/libpng"
-  for version in $(libpng_versions); do
-    if (cd "$cache/src/libpng" && apt-get source "libpng1.6=$version"); then
-      fetched=$version
-      break
-    fi
-    rm -rf "${cache:?}/src/libpng/"*
-  done
-  [ -n "$fetched" ] || { echo "could not fetch the source of libpng1.6" >&2; return 1; }
-  src=$(find "$cache/src/libpng" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*')
+  rm -rf "$cache/build/libpng"
+  fetched=$(fetch_source libpng1.6)
+  src=$(find "$cache/src/libpng1.6" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*')
   echo "building libpng $fetched from $src"
   mingw_cmake "$src" "$cache/build/libpng" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_FILES=ON
   stamp_text libpng1.6 >"$stamp"
+}
+
+# Argon2id for the Windows program. The package's own tests are kept beside
+# it: the project's tests read libsodium's published vectors from them.
+build_libsodium() {
+  local stamp=$prefix/.libsodium.stamp fetched src
+  if is_current "$stamp" libsodium; then
+    echo "libsodium already built"
+    return
+  fi
+  rm -rf "$cache/build/libsodium"
+  fetched=$(fetch_source libsodium)
+  src=$(find "$cache/src/libsodium" -mindepth 1 -maxdepth 1 -type d -name 'libsodium-*')
+  echo "building libsodium $fetched from $src"
+  # Debian's source carries no generated configure script: its own build
+  # makes one, and so does this.
+  (cd "$src" && autoreconf -fi)
+  mkdir -p "$cache/build/libsodium"
+  (cd "$cache/build/libsodium" &&
+    "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \
+      --disable-dependency-tracking --with-pic=no CFLAGS='-O2' &&
+    make -j"$(nproc)" &&
+    make install)
+  stamp_text libsodium >"$stamp"
 }
 
 init_wine_prefix() {
@@ -178,13 +212,15 @@ step "GoogleTest for MinGW"
 build_googletest
 step "libpng for MinGW"
 build_libpng
+step "libsodium for MinGW"
+build_libsodium
 step "Wine prefix"
 init_wine_prefix
 
 step "Ready"
 cat <<EOF
 cache:            $cache
-MinGW libraries:  $prefix (include/, lib/, lib/cmake/GTest)
+MinGW libraries:  $prefix (include/, lib/, lib/cmake/GTest, libsodium.a)
 MinGW zlib:       /usr/x86_64-w64-mingw32 (Debian's libz-mingw-w64-dev)
 Wine prefix:      $WINEPREFIX
 toolchain file:   $toolchain

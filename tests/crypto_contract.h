@@ -35,6 +35,37 @@ TYPED_TEST_P(CryptoContract, DerivesThePublishedKeys) {
     }
 }
 
+TYPED_TEST_P(CryptoContract, DerivesThePublishedArgon2idKeys) {
+    for (const auto& vector : vectors::kArgon2Derivations) {
+        SCOPED_TRACE(vector.source);
+        const std::string expected = vectors::fromHex(vector.key);
+        const auto key = this->crypto.deriveArgon2id(vectors::fromHex(vector.password), vectors::fromHex(vector.salt),
+                                                     vector.passes, vector.memoryKiB, expected.size());
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(vectors::toHex(*key), vector.key);
+    }
+}
+
+// What Argon2id cannot take is refused, never passed on to be read otherwise.
+TYPED_TEST_P(CryptoContract, Argon2idRefusesParametersOutOfRange) {
+    const std::string salt(Crypto::kArgon2SaltBytes, 's');
+    const struct {
+        const char* what;
+        std::string salt;
+        unsigned passes, memoryKiB;
+        std::size_t length;
+    } cases[] = {
+        {"a salt of 15 bytes", salt.substr(1), 1, 8, 32},
+        {"a salt of 17 bytes", salt + 's', 1, 8, 32},
+        {"no passes", salt, 0, 8, 32},
+        {"7 KiB", salt, 1, 7, 32},
+        {"15 bytes of key", salt, 1, 8, 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(this->crypto.deriveArgon2id("pw", c.salt, c.passes, c.memoryKiB, c.length), std::nullopt) << c.what;
+    EXPECT_TRUE(this->crypto.deriveArgon2id("pw", salt, 1, 8, 16).has_value()) << "the least of each";
+}
+
 TYPED_TEST_P(CryptoContract, NoIterationsDeriveNothing) {
     EXPECT_EQ(this->crypto.deriveKey("passwd", "salt", 0, 32), std::nullopt);
 }
@@ -156,9 +187,10 @@ TYPED_TEST_P(CryptoContract, WipeLeavesZeros) {
 // key may while the user-interface thread seals a draft.
 TYPED_TEST_P(CryptoContract, ThreadsShareOneService) {
     const auto& derivation = vectors::kDerivations[4];
+    const auto& argon2 = vectors::kArgon2Derivations[6];
     const auto& sealing = vectors::kSealings[3];
     constexpr int kThreads = 6;
-    std::vector<std::string> derived(kThreads), sealed(kThreads);
+    std::vector<std::string> derived(kThreads), stretched(kThreads), sealed(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] {
@@ -169,17 +201,23 @@ TYPED_TEST_P(CryptoContract, ThreadsShareOneService) {
                                 .seal(vectors::fromHex(sealing.key), vectors::fromHex(sealing.nonce),
                                       vectors::fromHex(sealing.associated), vectors::fromHex(sealing.plain))
                                 .value_or("failed");
+                stretched[i] = this->crypto
+                                   .deriveArgon2id(vectors::fromHex(argon2.password), vectors::fromHex(argon2.salt),
+                                                   argon2.passes, argon2.memoryKiB, std::string_view(argon2.key).size() / 2)
+                                   .value_or("failed");
             }
         });
     for (auto& thread : threads) thread.join();
     for (int i = 0; i < kThreads; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(vectors::toHex(derived[i]), derivation.key);
+        EXPECT_EQ(vectors::toHex(stretched[i]), argon2.key);
         EXPECT_EQ(vectors::toHex(sealed[i]), sealing.sealed);
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(CryptoContract, DerivesThePublishedKeys, NoIterationsDeriveNothing,
+REGISTER_TYPED_TEST_SUITE_P(CryptoContract, DerivesThePublishedKeys, DerivesThePublishedArgon2idKeys,
+                            Argon2idRefusesParametersOutOfRange, NoIterationsDeriveNothing,
                             SealsAndOpensThePublishedVectors, AnyChangeFailsTheTag, KeysAndNoncesOfOtherSizesAreRefused,
                             LargeTextsRoundTrip, RandomGivesFreshBytesOfTheAskedLength, WipeLeavesZeros,
                             ThreadsShareOneService);

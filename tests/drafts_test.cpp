@@ -467,7 +467,7 @@ TEST_F(DraftTest, ASecondCopyNeitherOffersNorOverwritesTheFirstsDraft) {
     // The second copy, from the same folder, while the first runs.
     HeadlessBackend secondBackend(dir);
     secondBackend.claims = machine;
-    auto second = std::make_unique<Inkmoss>(secondBackend, kFewIterations);
+    auto second = std::make_unique<Inkmoss>(secondBackend, kCheapCost);
     second->start();
     secondBackend.type(second->lock().编辑框2, "pw");
     secondBackend.click(second->lock().超级按钮1);

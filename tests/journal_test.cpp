@@ -163,8 +163,8 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "notes");
         backend = std::make_unique<HeadlessBackend>(root);
-        vault = std::make_unique<Vault>(backend->crypto(), 1000);
-        vault->adopt(Vault::create(backend->crypto(), "pw", 1000)->key);
+        vault = std::make_unique<Vault>(backend->crypto(), key_block::kLeastCost);
+        vault->adopt(Vault::create(backend->crypto(), "pw", key_block::kLeastCost)->key);
     }
     ~JournalFolder() override { std::filesystem::remove_all(root); }
 
@@ -188,8 +188,8 @@ protected:
     // An encrypted note: under this unlock's key, or under another password's.
     std::string sealed(std::string_view text) const { return *vault->seal(text); }
     std::string sealedElsewhere(std::string_view text) const {
-        Vault other(backend->crypto(), 1000);
-        other.adopt(Vault::create(backend->crypto(), "another", 1000)->key);
+        Vault other(backend->crypto(), key_block::kLeastCost);
+        other.adopt(Vault::create(backend->crypto(), "another", key_block::kLeastCost)->key);
         return *other.seal(text);
     }
 

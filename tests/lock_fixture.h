@@ -21,10 +21,10 @@
 
 namespace inkmoss {
 
-// Key blocks made in the suites derive this often: enough to run the real
-// derivation, few enough for hundreds of unlocks. The program's own count
-// has a test of its own.
-inline constexpr unsigned kFewIterations = 1000;
+// Key blocks made in the suites cost this: the real derivation at the least
+// cost a block may ask for, cheap enough for hundreds of unlocks. The
+// program's own cost has a test of its own.
+inline constexpr Vault::Cost kCheapCost = key_block::kLeastCost;
 
 // A fresh run directory per test, and a program on the headless platform.
 class LockFixture : public ::testing::Test {
@@ -44,7 +44,7 @@ protected:
     void restart() {
         program.reset();
         backend = std::make_unique<HeadlessBackend>(dir);
-        program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+        program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     }
     void start() { program->start(); }
     LockWindow& lock() { return program->lock(); }
@@ -85,9 +85,9 @@ protected:
     // settings then keep as a key block if they held none.
     std::string sealedForPassword(std::string_view plain) {
         if (!Vault::isKeyBlock(storedPassword()))
-            storePassword(Vault::create(backend->crypto(), "pw", kFewIterations)->replacement);
-        Vault vault(backend->crypto(), kFewIterations);
-        vault.adopt(Vault::attempt(backend->crypto(), "pw", storedPassword(), kFewIterations).key);
+            storePassword(Vault::create(backend->crypto(), "pw", kCheapCost)->replacement);
+        Vault vault(backend->crypto(), kCheapCost);
+        vault.adopt(Vault::attempt(backend->crypto(), "pw", storedPassword(), kCheapCost).key);
         return *vault.seal(plain);
     }
     void putSealed(std::string_view tail, std::string_view plain) { putFile(tail, sealedForPassword(plain)); }

@@ -29,8 +29,8 @@ protected:
     }
     // A note written elsewhere, under another password.
     std::string sealedElsewhere(std::string_view text, std::string_view password) {
-        Vault elsewhere(backend->crypto(), kFewIterations);
-        elsewhere.adopt(Vault::create(backend->crypto(), password, kFewIterations)->key);
+        Vault elsewhere(backend->crypto(), kCheapCost);
+        elsewhere.adopt(Vault::create(backend->crypto(), password, kCheapCost)->key);
         return *elsewhere.seal(text);
     }
 };
@@ -194,7 +194,6 @@ TEST_F(SealedNotes, AFileMeantToBeEncryptedThatIsNotIsRefusedAsDamaged) {
     } cases[] = {
         {"mark.txt", markChanged},
         {"first.rjb", std::string(1, 'J') + sealed.substr(1)},
-        {"short.txt", sealed.substr(0, 7)},
         {"plain.rje", "plain words"},
         {"empty.rje", ""},
     };

@@ -1,9 +1,12 @@
-// What the lock costs on Windows' CNG: one key derivation at the lock's
-// 600,000 iterations, and sealing and opening 1 and 10 MiB with AES-256-GCM.
+// What the lock costs on Windows: a key derivation of the first version
+// (PBKDF2, 600,000 iterations, CNG), of the second (Argon2id, libsodium) at
+// the lock's cost and at dearer ones, and sealing and opening 1 and 10 MiB
+// with AES-256-GCM. The peak memory of the process follows the derivations.
 // Medians of the rounds (the first argument, 5 when absent), in turns, so a
 // busy spell of the machine touches every case. Prints figures; judges
 // nothing; run by benchmarks/run.sh.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +18,7 @@
 
 #include "benchmarks/win32_timing.h"
 #include "platform/win32/cng_crypto.h"
+#include "vault/vault.h"
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -33,6 +37,17 @@ int main(int argc, char** argv) {
                          return crypto.deriveKey("correct horse battery staple", "0123456789abcdef", 600000, 32)
                              .has_value();
                      }});
+    const inkmoss::Vault::Cost costs[] = {inkmoss::Vault::kCost, {128 * 1024, 3}, {256 * 1024, 2}};
+    for (const inkmoss::Vault::Cost cost : costs) {
+        const bool lock = cost == inkmoss::Vault::kCost;
+        cases.push_back({"Argon2id, " + std::to_string(cost.memoryKiB / 1024) + " MiB, " + std::to_string(cost.passes) +
+                             " passes" + (lock ? " (the lock)" : ""),
+                         0, [&crypto, cost] {
+                             return crypto.deriveArgon2id("correct horse battery staple", "0123456789abcdef",
+                                                          cost.passes, cost.memoryKiB, 32)
+                                 .has_value();
+                         }});
+    }
     for (const std::size_t mebibytes : {1, 10}) {
         auto plain = std::make_shared<std::string>(mebibytes << 20, '\0');
         for (std::size_t i = 0; i < plain->size(); ++i) (*plain)[i] = static_cast<char>(i * 7 + (i >> 10));
@@ -53,7 +68,7 @@ int main(int argc, char** argv) {
             }
         }
 
-    std::printf("CNG under this system, medians of %d rounds\n", rounds);
+    std::printf("CNG and libsodium under this system, medians of %d rounds\n", rounds);
     for (const Case& c : cases) {
         const double ms = bench::median(c.times);
         if (c.bytes == 0)
@@ -62,5 +77,10 @@ int main(int argc, char** argv) {
             std::printf("%-42s %9.1f ms  %7.0f MiB/s\n", c.name.c_str(), ms,
                         static_cast<double>(c.bytes) / (1 << 20) / (ms / 1000.0));
     }
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
+        std::printf("peak working set of the process: %.0f MiB (the largest derivation, the 10 MiB texts)\n",
+                    static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
     return 0;
 }

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     program.start();
     if (!program.load(program.main())) return 1;
     inkmoss::Vault vault(backend.crypto());
-    vault.adopt(inkmoss::Vault::create(backend.crypto(), "bench", 1000)->key);
+    vault.adopt(inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost)->key);
     inkmoss::Control& area = program.main().编辑框1;
     const HWND edit = static_cast<inkmoss::Win32ControlPeer*>(area.peer())->handle();
 

@@ -1,4 +1,5 @@
 #include "platform/headless/openssl_crypto.h"
+#include "platform/sodium/argon2id.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -44,6 +45,12 @@ std::optional<std::string> OpenSslCrypto::deriveKey(std::string_view password, s
                           static_cast<int>(length), bytesOf(key)) != 1)
         return std::nullopt;
     return key;
+}
+
+// The libcrypto of Debian 12 has no Argon2id: libsodium gives it.
+std::optional<std::string> OpenSslCrypto::deriveArgon2id(std::string_view password, std::string_view salt, unsigned passes,
+                                                 unsigned memoryKiB, std::size_t length) {
+    return sodiumArgon2id(password, salt, passes, memoryKiB, length);
 }
 
 std::optional<std::string> OpenSslCrypto::random(std::size_t length) {

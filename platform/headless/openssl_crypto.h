@@ -9,6 +9,8 @@ class OpenSslCrypto : public Crypto {
 public:
     std::optional<std::string> deriveKey(std::string_view password, std::string_view salt, unsigned iterations,
                                          std::size_t length) override;
+    std::optional<std::string> deriveArgon2id(std::string_view password, std::string_view salt, unsigned passes,
+                                              unsigned memoryKiB, std::size_t length) override;
     std::optional<std::string> random(std::size_t length) override;
     std::optional<std::string> seal(std::string_view key, std::string_view nonce, std::string_view associated,
                                     std::string_view plain) override;

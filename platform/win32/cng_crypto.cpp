@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/sodium/argon2id.h"
 #include "platform/win32/system_library.h"
 
 namespace inkmoss {
@@ -125,6 +126,12 @@ std::optional<std::string> CngCrypto::deriveKey(std::string_view password, std::
                                   iterations, output(key), length(key), 0)))
         return std::nullopt;
     return key;
+}
+
+// CNG has no Argon2id: libsodium, linked in, gives it.
+std::optional<std::string> CngCrypto::deriveArgon2id(std::string_view password, std::string_view salt, unsigned passes,
+                                                 unsigned memoryKiB, std::size_t length) {
+    return sodiumArgon2id(password, salt, passes, memoryKiB, length);
 }
 
 std::optional<std::string> CngCrypto::random(std::size_t size) {

@@ -159,7 +159,7 @@ TEST_F(DraftsWin32, AWriteThatRunsOutOfMemoryIsAFailedDraftAndTheProgramGoesOn) 
     backend.reset();
     backend = std::make_unique<StarvedBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+    program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     openMain();
     type(main().编辑框1, L"one");
     EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
@@ -177,7 +177,7 @@ TEST_F(DraftsWin32, AWorkerThatCannotStartIsAFailedDraftNotAnEndlessWait) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+    program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     openMain();
     type(main().编辑框1, L"one");
     EXPECT_TRUE(pumpUntil([&] { return noticeShows(ui::draft_failed); }, 6000));
@@ -200,9 +200,9 @@ TEST_F(DraftsWin32, OneOwnerOfTheDraftHoweverItsFolderIsSpelled) {
     // The second copy reaches the folder by its other name.
     OfflineBackend secondBackend(other);
     secondBackend.endHook = [](int code) { throw ProgramEnded{code}; };
-    Inkmoss second(secondBackend, kFewIterations);
+    Inkmoss second(secondBackend, kCheapCost);
     // Unlocked too, so only the draft's owner keeps it from writing.
-    second.vault().adopt(Vault::create(secondBackend.crypto(), "pw", kFewIterations)->key);
+    second.vault().adopt(Vault::create(secondBackend.crypto(), "pw", kCheapCost)->key);
     WhenShown offer(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
     second.start();
     ASSERT_TRUE(second.load(second.main()));

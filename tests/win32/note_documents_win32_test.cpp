@@ -356,7 +356,7 @@ TEST_F(NotesWin32, AfterASaveTheNextStartOffersNothing) {
     backend.reset();
     backend = std::make_unique<OfflineBackend>(dir);
     backend->endHook = [](int code) { throw ProgramEnded{code}; };
-    program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+    program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     WhenShown question(L"#32770", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
     openMain();
     EXPECT_FALSE(question.seen());

@@ -29,9 +29,9 @@
 
 namespace inkmoss {
 
-// Key blocks made in the suites derive this often: the real derivation, few
-// enough for many unlocks. The program's own count is the real program's.
-inline constexpr unsigned kFewIterations = 1000;
+// Key blocks made in the suites cost this: the real derivation, cheap
+// enough for many unlocks. The program's own cost is the real program's.
+inline constexpr Vault::Cost kCheapCost = key_block::kLeastCost;
 
 struct ProgramEnded {
     int exitCode;
@@ -365,7 +365,7 @@ protected:
         SetCursorPos(0, 0);
         backend = std::make_unique<OfflineBackend>(dir);
         backend->endHook = [](int code) { throw ProgramEnded{code}; };
-        program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+        program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     }
     ~InProcessProgram() override {
         program.reset();
@@ -405,7 +405,7 @@ protected:
     // Unlocked with the suites' password, "pw".
     void openMain() {
         program->start();
-        program->vault().adopt(Vault::create(backend->crypto(), "pw", kFewIterations)->key);
+        program->vault().adopt(Vault::create(backend->crypto(), "pw", kCheapCost)->key);
         ASSERT_TRUE(program->load(main()));
         pump();
     }

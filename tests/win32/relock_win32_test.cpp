@@ -62,7 +62,7 @@ protected:
     // the lock window has a password to ask for and it opens the same key.
     void openMainWithPassword() {
         makeFolder(dir + std::string(ui::settings_folder));
-        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kFewIterations);
+        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kCheapCost);
         writeFile(dir + std::string(ui::password_file), "[ZH]\r\nMM=" + made->replacement + "\r\n");
         program->start();
         program->vault().adopt(made->key);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -590,6 +591,31 @@ TEST_F(ScaledWin32, ThePicturesAreTheirImagesAveragedDownToTheirBoxesNotSampled)
         const Difference sampled = differenceOver(sampledAt(*image, size), place, shown);
         EXPECT_GT(sampled.mean, 2 * drawn.mean + 1) << "largest " << sampled.largest;
     }
+}
+
+// A picture of known pixels, each a case: opaque, half and fully clear,
+// a faint one and white; its rows run top to bottom.
+TEST(PngPictures, DecodeToTopDownBlueGreenRedAlphaPremultiplied) {
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D, 0x74, 0x66, 0x1A, 0x00, 0x00, 0x00,
+        0x1D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x1B, 0x40, 0x14, 0x03,
+        0x97, 0x88, 0xDC, 0xFF, 0x13, 0x29, 0x46, 0xC6, 0xFF, 0x81, 0x00, 0x00, 0x7B, 0x5C, 0x0B, 0x45, 0xD0, 0x3A,
+        0x64, 0xC6, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    // Red, green at alpha 128, clear blue; (10, 20, 30), (200, 100, 50) at
+    // alpha 51, white: as red, green, blue, alpha in the file.
+    const std::vector<std::uint8_t> expected{0,  0,  255, 255, 0,  128, 0,  128, 0,   0,   0,   0,
+                                             30, 20, 10,  255, 10, 20,  40, 51,  255, 255, 255, 255};
+    const std::optional<Pixels> decoded = decodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size.width, 3);
+    EXPECT_EQ(decoded->size.height, 2);
+    EXPECT_EQ(decoded->bytes, expected);
+
+    // A cut-off file and bytes of another kind are no picture.
+    EXPECT_FALSE(decodePng(std::span<const unsigned char>(png, 40)));
+    static const unsigned char notPng[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(decodePng(notPng));
 }
 
 }  // namespace

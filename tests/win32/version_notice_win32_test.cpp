@@ -129,7 +129,7 @@ protected:
         backend.reset();
         backend = std::make_unique<B>(dir, std::forward<Arguments>(arguments)...);
         backend->endHook = [](int code) { throw ProgramEnded{code}; };
-        program = std::make_unique<Inkmoss>(*backend, kFewIterations);
+        program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     }
     // Starts the program and waits until the lock window is on the screen
     // with its face painted; how long that took, in milliseconds.

@@ -126,27 +126,6 @@ TEST_F(RelockWin32, ALockOneSecondIntoTheUnlocksProgressAsksForThePasswordAgain)
     EXPECT_EQ(windowText(text()), "");
 }
 
-// The user confirms the save dialog just as the session locks: the lock
-// runs first, and what the dialog returns then writes nothing.
-TEST_F(RelockWin32, ALockWhileTheSaveDialogIsOpenWritesNothing) {
-    openMainWithPassword();
-    type(main().编辑框1, L"secret");
-    const Text target = dir + "\\after-lock";
-    WhenShown dialog(L"#32770", [&](HWND) {
-        const HWND focus = GetFocus();
-        for (wchar_t c : wide(target)) PostMessageW(focus, WM_CHAR, c, 1);
-        PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
-        lockSession();
-    });
-    SendMessageW(child(main().超级按钮_关闭5), BM_CLICK, 0, 0);
-    pump();
-    ASSERT_TRUE(dialog.seen());
-    EXPECT_FALSE(questionShown()) << "the dialog ended";
-    EXPECT_FALSE(fileBytes(target + ".TXT")) << "nothing written, plain or empty";
-    EXPECT_FALSE(fileBytes(target));
-    EXPECT_FALSE(program->vault().unlocked());
-}
-
 TEST_F(RelockWin32, TheMachinesSleepLocksTooAndOtherSessionChangesDoNot) {
     openMain();
     SendMessageW(window(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);

@@ -7,6 +7,15 @@
 
 namespace inkmoss {
 
+namespace {
+
+void overwrite(Text& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+}  // namespace
+
 void Control::bind(Window& owner, const ControlDesign& design, Control* parent, std::function<void()> handler) {
     owner_ = &owner;
     design_ = &design;
@@ -58,7 +67,18 @@ void Control::refit(const WindowPeer& measure) {
 
 void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
-void Control::detach() { peer_.reset(); }
+// What the window showed goes with it, overwritten: an edit box's text or a
+// list's rows may be the words of an encrypted note.
+void Control::detach() {
+    peer_.reset();
+    overwrite(text_);
+    for (ListRow& row : rows_) {
+        overwrite(row.group);
+        overwrite(row.key);
+        for (Text& cell : row.cells) overwrite(cell);
+    }
+    rows_.clear();
+}
 
 void Control::touch() const { owner_->touch(); }
 
@@ -216,8 +236,7 @@ void Control::setEditView(const EditView& view) {
 
 void Control::wipeText() {
     touch();
-    std::fill(text_.begin(), text_.end(), '\0');
-    text_.clear();
+    overwrite(text_);
     if (peer_) peer_->wipeText();
 }
 

@@ -340,6 +340,8 @@ public:
     const Text& storedText() const { return text_; }
     // The address last written, for the peer to load.
     const Text& storedAddress() const { return address_; }
+    // A list's rows as the program last wrote them, loaded or not.
+    const std::vector<ListRow>& storedRows() const { return rows_; }
     // The row and the day last chosen by the program, for the peer to show.
     int storedRow() const { return row_; }
     Date storedDate() const { return date_; }

@@ -15,7 +15,10 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
             vault_),
       skin_(*this, main_),
       about_(*this),
-      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_, .vault = vault_}) {}
+      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); },
+                       .scheme = main_,
+                       .vault = vault_,
+                       .lock = [this] { main_.lockByHand(); }}) {}
 
 // A note chosen in the journal opens in the editor, which comes forward
 // with the keyboard in the note; never past the lock. The journal steps

@@ -488,18 +488,19 @@ void MainWindow::openNote() {
     dialog.initialDirectory = notesFolder(program());
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
+    const Text before = dialog.fileName;
     const bool confirmed = showCommonDialog(通用对话框1) == 1;
     if (!vault_.unlocked()) return;
     if (!confirmed) {
         showNotice(ui::load_cancelled);
         return;
     }
-    openNoteFile(dialog.fileName);
+    // A document refused stays out of the next save's way: no save replaces
+    // it unasked.
+    if (!openNoteFile(Text(dialog.fileName))) dialog.fileName = before;
 }
 
 bool MainWindow::openNoteFile(const Text& path) {
-    // Later dialogs start from it, as from a path the dialog confirmed.
-    通用对话框1.dialog().fileName = path;
     program().showWaitCursor();
     // The note keeps its own document until another has taken its place.
     const Text own = 编辑框2.text();
@@ -510,12 +511,16 @@ bool MainWindow::openNoteFile(const Text& path) {
     std::optional<Text> text;
     if (!note)
         showNotice(ui::load_failed);
+    else if (note->damaged)
+        showNotice(ui::wrong_or_damaged);
     else
         text = note->sealed ? noteOf(*note) : note->text;
     if (!text) {
         编辑框2.setText(own);
         return false;
     }
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = path;
     // Undoable, as a clear is: the text it replaces may be an evening's work.
     // The draft is set aside only once the new text is in, so the words are
     // in the draft or in the text area whenever the program might die.
@@ -526,6 +531,8 @@ bool MainWindow::openNoteFile(const Text& path) {
     seen_ = {path, state};
     cameSealed_ = note->sealed;
     if (aside) drafts_.setAside();
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = 编辑框2.text();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
     return true;
 }

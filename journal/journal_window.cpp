@@ -115,6 +115,10 @@ void JournalWindow::onActivated(bool active) {
 }
 
 bool JournalWindow::onShortcut(char letter) {
+    if (letter == 'L' && links_.lock) {
+        links_.lock();
+        return true;
+    }
     if (letter != 'F') return false;
     setFocus(编辑框1);
     return true;

@@ -28,6 +28,8 @@ public:
         const Window& scheme;
         // Whose key opens the encrypted notes.
         const Vault& vault;
+        // Ctrl+L: the diary locks.
+        std::function<void()> lock;
     };
     JournalWindow(Program& program, Links links);
 

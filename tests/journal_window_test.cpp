@@ -95,9 +95,13 @@ TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgo
         for (const ListRow& row : journal().列表框1.rows()) titles.push_back(row.cells[1]);
         return titles;
     };
+    // Neither the index nor the rows the list showed keep a word of them.
     const auto forgotten = [&] {
         for (const journal::EntryPointer& entry : journal().index().entries())
             if (entry->name.ends_with(".rje") && (!entry->text.empty() || entry->title != entry->name)) return false;
+        for (const ListRow& row : journal().列表框1.storedRows())
+            for (const Text& cell : row.cells)
+                if (cell.find(gb("秘密")) != Text::npos || cell.find(gb("读书")) != Text::npos) return false;
         return true;
     };
     openJournal();

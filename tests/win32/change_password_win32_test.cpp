@@ -32,6 +32,19 @@ protected:
         pump();
     }
     std::string stored(std::string_view key) const { return profileRead(fileBytes(passwordFile()).value_or(""), "ZH", key); }
+    // A key as the keyboard delivers it to `to`, with Ctrl held or not,
+    // through the program's own message loop.
+    void key(WPARAM key, HWND to, bool withCtrl = false) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = withCtrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(to, WM_KEYDOWN, key, 1);
+        PostQuitMessage(0);
+        backend->messageLoop();
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
     void unlockWith(std::wstring_view password) {
         type(program->lock().编辑框2, password);
         SendMessageW(child(program->lock().超级按钮1), BM_CLICK, 0, 0);
@@ -42,9 +55,7 @@ TEST_F(ChangePasswordWin32, CtrlPChangesThePasswordAndAfterALockOnlyTheNewOneUnl
     openMainWithPassword();
     const std::string before = stored("MM");
     const std::string oldNote = *program->vault().seal("before the change");
-    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window(); }, 2000));
-
-    pressKeys(*backend, {VK_CONTROL, 'P'});
+    key('P', text(), true);
     ChangePasswordWindow& change = program->changePassword();
     ASSERT_TRUE(change.loaded());
     const HWND dialog = handle(change);
@@ -62,7 +73,7 @@ TEST_F(ChangePasswordWin32, CtrlPChangesThePasswordAndAfterALockOnlyTheNewOneUnl
         done = textsOf(found);
         PostMessageW(found, WM_COMMAND, IDOK, 0);
     });
-    pressKeys(*backend, {VK_RETURN});
+    key(VK_RETURN, child(change.againEntry));
     ASSERT_TRUE(pumpUntil([&] { return box.seen() && !change.loaded(); }, 15000)) << "Enter changed it";
     EXPECT_TRUE(holds(done, ui::change_done));
     EXPECT_NE(stored("MM"), before);
@@ -73,8 +84,10 @@ TEST_F(ChangePasswordWin32, CtrlPChangesThePasswordAndAfterALockOnlyTheNewOneUnl
     pump();
     ASSERT_TRUE(program->lock().loaded());
     unlockWith(L"pw");
-    ASSERT_TRUE(pumpUntil([&] { return program->lock().超级按钮_关闭9.visible(); }, 15000));
-    EXPECT_EQ(program->lock().超级按钮_关闭9.text(), ui::wrong_password);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return program->lock().超级按钮_关闭9.visible() && program->lock().超级按钮_关闭9.text() == ui::wrong_password; },
+        15000))
+        << "the old password is wrong now";
     SendMessageW(child(program->lock().编辑框2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     unlockWith(L"新的长密码 abc");
     ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }, 15000));
@@ -87,11 +100,11 @@ TEST_F(ChangePasswordWin32, AWeakPasswordAtRegistrationIsAskedAboutWithTheProgra
     LockWindow& lock = program->lock();
     type(lock.编辑框3, L"short");
     std::vector<Text> asked;
-    LRESULT defaultButton = 0;
+    bool anotherHasTheKeyboard = false;
     {
         WhenShown question(L"#32770", [&](HWND found) {
             asked = textsOf(found);
-            defaultButton = SendMessageW(found, DM_GETDEFID, 0, 0);
+            anotherHasTheKeyboard = GetFocus() == GetDlgItem(found, IDCANCEL);
             PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
         });
         SendMessageW(child(lock.超级按钮2), BM_CLICK, 0, 0);
@@ -100,7 +113,7 @@ TEST_F(ChangePasswordWin32, AWeakPasswordAtRegistrationIsAskedAboutWithTheProgra
     EXPECT_TRUE(holds(asked, ui::weak_password_question));
     EXPECT_TRUE(holds(asked, ui::weak_use_anyway));
     EXPECT_TRUE(holds(asked, ui::weak_choose_another));
-    EXPECT_EQ(LOWORD(defaultButton), IDCANCEL) << "换一个 is the default";
+    EXPECT_TRUE(anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
     pump();
     EXPECT_TRUE(IsWindowVisible(child(lock.编辑框3))) << "换一个: the row stays";
     EXPECT_EQ(GetFocus(), child(lock.编辑框3));

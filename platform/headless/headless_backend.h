@@ -113,7 +113,6 @@ struct Recorded {
     std::vector<MessageBoxCall> boxes;
     std::vector<Text> opened;
     std::vector<Backend::HttpRequest> requests;
-    int lastGraceMs = 0;
     int lastDeadlineMs = 0;
     // Whether the wait cursor shows, and how often it was put up.
     bool waitCursor = false;
@@ -169,8 +168,8 @@ public:
     Date today() const override { return todayIs; }
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
     ClockTime timeOfDay() const override { return timeIs; }
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
-                                   std::function<void(Replies)> late) override;
+    void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                 std::function<void(Replies, int)> done) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }

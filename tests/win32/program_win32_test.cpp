@@ -360,8 +360,12 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     ASSERT_NE(copy.window(), nullptr);
     const HWND link = copy.child(L"Static", {0, 296});
     ASSERT_NE(link, nullptr);
-    // Answers that miss the start-up's grace bring the link a moment later.
-    for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) Sleep(100);
+    // The lookups start once the window is painted; news within their grace
+    // brings a box over it first, answered here, and the link once it is.
+    for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) {
+        if (const HWND box = copy.box()) PostMessageW(box, WM_COMMAND, IDOK, 0);
+        Sleep(100);
+    }
     ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
 
     DWORD_PTR result = 0;

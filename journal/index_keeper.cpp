@@ -1,12 +1,14 @@
 #include "journal/index_keeper.h"
 
 #include <memory>
-#include <utility>
+#include <mutex>
 #include <utility>
 
 #include "app/backend.h"
+#include "app/files.h"
 #include "app/program.h"
 #include "app/window.h"
+#include "journal/title_cache.h"
 
 namespace inkmoss::journal {
 
@@ -27,6 +29,18 @@ namespace {
 constexpr std::size_t kBatch = 400;
 }  // namespace
 
+struct IndexKeeper::CacheFile {
+    std::mutex writing;
+    // A hash of the bytes the file holds, as read or last written.
+    std::size_t held = 0;
+};
+
+void IndexKeeper::ownerLoaded(Text titleCache) {
+    running_ = again_ = listed_ = false;
+    titleCache_ = std::move(titleCache);
+    if (!cacheFile_) cacheFile_ = std::make_shared<CacheFile>();
+}
+
 void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed, Opener open) {
     folder_ = std::move(folder);
     changed_ = std::move(changed);
@@ -37,8 +51,23 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     }
     running_ = true;
     Backend& backend = owner.program().backend();
+    // The cache serves the first look of a run: later ones keep what the
+    // index holds.
+    const Text cache = std::exchange(cacheRead_, true) ? Text() : titleCache_;
     inBackground(
-        owner, [&backend, folder = folder_, previous = index_] { return listNotesIn(backend, folder, previous); },
+        owner,
+        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_] {
+            Memory memory;
+            if (!cache.empty()) {
+                const FileRead read = backend.readFile(cache);
+                if (read.ok()) {
+                    memory = decodeTitleCache(read.bytes, folder).value_or(Memory{});
+                    const std::lock_guard held(file->writing);
+                    file->held = std::hash<std::string>{}(read.bytes);
+                }
+            }
+            return listNotesIn(backend, folder, previous, memory);
+        },
         [this, &owner](Index fresh) {
             // The first listing is news even when it found nothing.
             const bool first = !std::exchange(listed_, true);
@@ -70,7 +99,23 @@ bool IndexKeeper::publish(Index fresh) {
 
 void IndexKeeper::finished(Window& owner) {
     running_ = false;
-    if (std::exchange(again_, false)) refresh(owner, folder_, changed_, open_);
+    if (std::exchange(again_, false))
+        refresh(owner, folder_, changed_, open_);
+    else
+        rememberTitles(owner);
+}
+
+void IndexKeeper::rememberTitles(Window& owner) {
+    if (titleCache_.empty()) return;
+    Backend& backend = owner.program().backend();
+    backend.runInBackground(
+        [&backend, path = titleCache_, folder = folder_, index = index_, file = cacheFile_] {
+            const std::string bytes = encodeTitleCache(folder, index);
+            const std::size_t hash = std::hash<std::string>{}(bytes);
+            const std::lock_guard writing(file->writing);
+            if (hash != file->held && replaceFile(backend, path, bytes)) file->held = hash;
+        },
+        owner, [] {});
 }
 
 void IndexKeeper::ownerClosed() {

@@ -100,7 +100,7 @@ void JournalWindow::onCreated() {
     月历1.setSelectedDate(program().backend().today());
     // What was known when it last closed shows at once; the look at the
     // folder follows.
-    keeper_.ownerLoaded();
+    keeper_.ownerLoaded(program().runDirectory() + Text(ui::journal_title_cache));
     showNotes();
     refresh();
 }

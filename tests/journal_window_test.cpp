@@ -87,6 +87,36 @@ TEST_F(JournalTest, ListsNewestFirstByMonthWithTitlesLengthsMarkedDaysAndTheSumm
 
 // An encrypted note is the diary's too while the diary is open; its words
 // stay with the open journal, not after it.
+// The title cache a run leaves for the next: every plain note's title, no
+// encrypted one's; whole, damaged or garbled, the next run lists the same.
+TEST_F(JournalTest, TheNextRunListsTheSameFromTheTitleCacheWhateverStateItIsIn) {
+    putYear();
+    putSealed(Text(ui::notes_folder) + "\\2026-12-11.rje", gb("秘密的标题\r\n正文"));
+    openJournal();
+    const std::vector<ListRow> rows = journal().列表框1.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].cells[1], gb("秘密的标题"));
+    const Text summary = journal().透明标签2.text();
+    const std::optional<std::string> cache = fileBytes(ui::journal_title_cache);
+    ASSERT_TRUE(cache);
+    EXPECT_NE(cache->find(gb("读书的一天")), std::string::npos);
+    EXPECT_EQ(cache->find(gb("秘密的标题")), std::string::npos) << "an encrypted note's title never lies in plain text";
+
+    std::string garbled = *cache;
+    garbled[garbled.size() / 2] = static_cast<char>(garbled[garbled.size() / 2] ^ 0x55);
+    const std::string states[] = {*cache, cache->substr(0, cache->size() / 2), garbled, "IMJT"};
+    for (const std::string& state : states) {
+        putFile(ui::journal_title_cache, state);
+        restart();
+        startAndUnlock();
+        backend->advance(4500);
+        openJournal();
+        EXPECT_EQ(journal().列表框1.rows(), rows) << state.size();
+        EXPECT_EQ(journal().透明标签2.text(), summary) << state.size();
+        EXPECT_EQ(fileBytes(ui::journal_title_cache), cache) << "written anew after " << state.size();
+    }
+}
+
 TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgottenWhenItCloses) {
     putNote("2026-12-13.rje", *program->vault().seal(gb("湖边的秘密\r\n只写给自己")));
     putNote("2026-12-12.rjb", gb("读书的一天"));

@@ -4,8 +4,11 @@
 // takes once the index is built, and the memory the index takes against
 // the notes' own size. Prints each figure beside its goal; judges nothing.
 //
-//   journal_bench.exe [notes] [--hold seconds]
+//   journal_bench.exe [notes] [--again] [--hold seconds]
 //
+// A first run writes the notes and finds no title cache: the journal reads
+// every note. --again keeps the notes and the cache of the run before, as a
+// user's next start of the program finds them.
 // One note a day back from today, 300 to 1,500 characters of GB18030 each
 // (one in twenty UTF-8, one in a hundred encrypted `.rje`), in a folder a
 // year under the notes folder. A keystroke is a WM_CHAR sent to the search
@@ -98,9 +101,12 @@ SIZE_T privateBytes() {
 int main(int argc, char** argv) {
     int count = 3650;
     int holdSeconds = 0;
+    bool again = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc)
             holdSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--again") == 0)
+            again = true;
         else
             count = std::atoi(argv[i]);
     }
@@ -112,14 +118,26 @@ int main(int argc, char** argv) {
 
     inkmoss::Win32Backend backend(run);
     inkmoss::Inkmoss program(backend);
-    // The unlock's key, so the encrypted notes open as they do for the user.
-    const auto unlocked = inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
-    if (!unlocked) return 1;
+    // The unlock's key, so the encrypted notes open as they do for the user;
+    // kept beside the notes for the run that comes again.
+    const std::filesystem::path keyFile = std::filesystem::path(dir) / "bench-key";
+    std::string keyBlock;
+    if (again) std::getline(std::ifstream(keyFile, std::ios::binary), keyBlock, '\0');
+    const auto unlocked = again ? inkmoss::Vault::attempt(backend.crypto(), "bench", keyBlock, inkmoss::key_block::kLeastCost)
+                                : inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
+    if (!unlocked || !unlocked->key) {
+        std::fprintf(stderr, "no key for the notes%s\n", again ? ": run once without --again first" : "");
+        return 1;
+    }
     program.vault().adopt(unlocked->key);
     const int today = inkmoss::dayNumber(backend.today());
     std::size_t noteBytes = 0;
     std::error_code left;
-    std::filesystem::remove_all(dir, left);
+    if (!again) {
+        std::filesystem::remove_all(dir, left);
+        std::filesystem::create_directories(std::filesystem::path(inkmoss::wide(run + inkmoss::Text(inkmoss::ui::settings_folder))));
+        std::ofstream(keyFile, std::ios::binary) << unlocked->replacement;
+    }
     for (int n = 0; n < count; ++n) {
         const int day = today - n;
         const inkmoss::Date date = inkmoss::fromDayNumber(day);
@@ -127,6 +145,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(std::filesystem::path(inkmoss::wide(folder)));
         const std::string note = noteOfLength(day);
         noteBytes += note.size();
+        if (again) continue;
         std::string bytes = note;
         const char* extension = ".rjb";
         if (n % 100 == 99) {
@@ -168,6 +187,9 @@ int main(int argc, char** argv) {
     while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < count && now() - asked < 60000) waitWhileProbing();
     UpdateWindow(list);
     const double listed = now();
+    while (!inkmoss::journal::allTitled(journal.index()) && now() - asked < 120000) waitWhileProbing();
+    UpdateWindow(list);
+    const double titled = now();
     while (!inkmoss::journal::allRead(journal.index()) && now() - asked < 120000) waitWhileProbing();
     const double indexed = now();
     if (!marked) marked = indexed;
@@ -178,12 +200,14 @@ int main(int argc, char** argv) {
         indexBytes += sizeof(inkmoss::journal::Entry) + entry->text.capacity() + entry->title.capacity() +
                       entry->path.capacity() + entry->name.capacity();
 
-    std::printf("%d notes, %.1f MiB of text\n", count, static_cast<double>(noteBytes) / (1 << 20));
+    std::printf("%d notes, %.1f MiB of text, %s\n", count, static_cast<double>(noteBytes) / (1 << 20),
+                again ? "the title cache of the run before" : "a first run: no title cache");
     std::printf("window shown after              %8.1f ms\n", shown - asked);
     std::printf("every note listed by name at    %8.1f ms\n", listed - asked);
-    std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", indexed - asked);
+    std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", titled - asked);
     std::printf("every day marked at             %8.1f ms   goal <= 1000 ms\n", marked - asked);
-    std::printf("totals (every note read) at     %8.1f ms   goal <= 1000 ms\n", indexed - asked);
+    std::printf("totals (every note counted) at  %8.1f ms   goal <= 1000 ms\n", titled - asked);
+    std::printf("every note read (searchable) at %8.1f ms\n", indexed - asked);
     std::printf("main window answers, p95        %8.1f ms   goal <= 100 ms (max %.1f ms, %zu turns)\n",
                 percentile95(answers), answers.empty() ? 0.0 : *std::max_element(answers.begin(), answers.end()),
                 answers.size());

@@ -1,5 +1,6 @@
 #include "journal/index_keeper.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -27,6 +28,9 @@ void inBackground(Window& owner, std::function<Index()> work, std::function<void
 namespace {
 // Notes read between two showings of the list.
 constexpr std::size_t kBatch = 400;
+// Notes read with the listing when no more wait for their titles: few
+// enough that the list is not held back noticeably.
+constexpr std::size_t kTitledWithList = 100;
 }  // namespace
 
 struct IndexKeeper::CacheFile {
@@ -56,7 +60,7 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     const Text cache = std::exchange(cacheRead_, true) ? Text() : titleCache_;
     inBackground(
         owner,
-        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_] {
+        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_, open = open_] {
             Memory memory;
             if (!cache.empty()) {
                 const FileRead read = backend.readFile(cache);
@@ -66,7 +70,13 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
                     file->held = std::hash<std::string>{}(read.bytes);
                 }
             }
-            return listNotesIn(backend, folder, previous, memory);
+            Index listed = listNotesIn(backend, folder, previous, memory);
+            // A few notes to title (those changed since, the encrypted ones)
+            // come with the list rather than a step behind it.
+            const auto untitled = static_cast<std::size_t>(std::ranges::count_if(
+                listed.entries(), [](const EntryPointer& entry) { return !entry->read && !entry->remembered; }));
+            if (untitled > 0 && untitled <= kTitledWithList) listed = readWaiting(backend, listed, untitled, open);
+            return listed;
         },
         [this, &owner](Index fresh) {
             // The first listing is news even when it found nothing.

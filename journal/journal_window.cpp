@@ -152,6 +152,15 @@ void JournalWindow::refresh() {
 }
 
 void JournalWindow::showNotes() {
+    showFound();
+    showPastYears();
+    // What stays the same is not drawn again.
+    if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
+    if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
+        透明标签2.setText(summary);
+}
+
+void JournalWindow::showFound() {
     const Text search = 编辑框1.text();
     const Date day = dayShown();
     // A keystroke is answered at once with the first screen of rows; the
@@ -162,11 +171,6 @@ void JournalWindow::showNotes() {
     ++*newestListing_;
     if (!listing.complete) searchRest(search, day);
     showListing(std::move(listing));
-    showPastYears();
-    // A keystroke changes the rows only: what stays the same is not drawn again.
-    if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
-    if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
-        透明标签2.setText(summary);
 }
 
 void JournalWindow::showListing(journal::Listing listing) {
@@ -190,7 +194,9 @@ void JournalWindow::searchRest(Text search, Date day) {
         });
 }
 
-void JournalWindow::searchChanged() { showNotes(); }
+// A keystroke changes the rows and the preview only: the calendar, the
+// totals and the earlier years follow the notes, not the search.
+void JournalWindow::searchChanged() { showFound(); }
 
 // The day's heading is the filter: shown, the list holds that day only.
 void JournalWindow::dayChosen() {
@@ -242,10 +248,12 @@ void JournalWindow::showPreview(const journal::EntryPointer& note) {
         text = Text(ui::journal_empty_head) + "\r\n\r\n" + Text(ui::journal_empty_where) + "\r\n" +
                notesFolder(program()) + "\r\n\r\n" + Text(ui::journal_empty_how);
     }
-    // A batch of the index read, the same note chosen: nothing to draw again.
-    if (text == preview.text() && marks == preview.highlights()) return;
-    preview.setText(text);
-    if (!marks.empty()) preview.setHighlights(std::move(marks));
+    // A batch of the index read, the same note chosen: nothing to draw
+    // again. Another word over the same note marks it anew, and the control
+    // keeps its text: laying out a long note again costs more than the rest
+    // of a keystroke.
+    if (text != preview.text()) preview.setText(text);
+    if (marks != preview.highlights()) preview.setHighlights(std::move(marks));
 }
 
 void JournalWindow::showPastYears() {

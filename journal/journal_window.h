@@ -76,6 +76,8 @@ private:
     void close();
     void refresh();
     void showNotes();
+    // The rows of the search and the day shown, and the preview of the first.
+    void showFound();
     void searchChanged();
     // The rest of a search the first screen did not finish, on a worker; a
     // newer search or listing cancels it, and its rows never follow newer ones.

@@ -219,6 +219,31 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
 }
 
+// A keystroke writes the rows and the preview's marks; the preview's text
+// only when another note comes first, and neither the calendar nor the
+// totals nor the earlier years, which the search does not change.
+TEST_F(JournalTest, AKeystrokeWritesOnlyWhatTheSearchChanges) {
+    putYear();
+    openJournal();
+    const auto written = [&] {
+        std::vector<HeadlessBackend::Write> writes;
+        for (const auto& write : backend->writes)
+            if (write.name != "编辑框1") writes.push_back(write);
+        backend->writes.clear();
+        return writes;
+    };
+    using W = std::vector<HeadlessBackend::Write>;
+    backend->writes.clear();
+    backend->type(journal().编辑框1, gb("公"));
+    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}, {"列表框1", Change::Rows}})) << "the newest note holds it";
+    backend->type(journal().编辑框1, gb("公园"));
+    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}, {"列表框1", Change::Rows}}));
+    backend->type(journal().编辑框1, gb("公园 Park"));
+    EXPECT_EQ(written(), (W{{"preview", Change::Text}, {"preview", Change::Highlights}, {"列表框1", Change::Rows}}));
+    backend->runPending();
+    EXPECT_EQ(journal().preview.text(), gb("又去了公园 Park"));
+}
+
 TEST_F(JournalTest, WithoutNotesThePreviewSaysWhereTheJournalLooksAndHowToBegin) {
     openJournal();
     const Text hint = journal().preview.text();

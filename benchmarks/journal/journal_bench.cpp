@@ -35,6 +35,7 @@
 #include "documents/note_documents.h"
 #include "journal/journal_index.h"
 #include "journal/journal_rows.h"
+#include "journal/journal_search.h"
 #include "vault/key_block.h"
 #include "vault/vault.h"
 #include "platform/win32/control_peers.h"
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
     // Each keystroke of a few searches, and the backspaces that undo them.
     // The first screen is the answer the keystroke waits for; every row
     // follows from the worker.
-    std::vector<double> keys, everyRow;
+    std::vector<double> keys, everyRow, core, handler, listPaint, previewPaint;
     for (const wchar_t* word : {L"\x516C\x56ED", L"park", L"\x7EA2\x70E7\x8089", L"budget plan", L"xyzzy"}) {
         const std::size_t length = std::wcslen(word);
         std::wstring typed;
@@ -231,11 +232,20 @@ int main(int argc, char** argv) {
                 typed += key;
             const auto rows = static_cast<LRESULT>(
                 inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed)).rows.size());
+            // The search's first screen alone, as the keystroke computes it.
+            const double computed = now();
+            inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed), {}, {24, 300});
+            core.push_back(now() - computed);
             const double start = now();
             SendMessageW(box, WM_CHAR, key, 1);
+            const double handled = now();
             UpdateWindow(list);
+            const double listPainted = now();
             UpdateWindow(preview);
             keys.push_back(now() - start);
+            handler.push_back(handled - start);
+            listPaint.push_back(listPainted - handled);
+            previewPaint.push_back(now() - listPainted);
             while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != rows && now() - start < 10000) {
                 pumpWaiting();
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -249,6 +259,34 @@ int main(int argc, char** argv) {
                 percentile95(keys), median(keys), *std::max_element(keys.begin(), keys.end()), keys.size());
     std::printf("search, every row listed, p95   %8.1f ms   (median %.1f ms, max %.1f ms)\n", percentile95(everyRow),
                 median(everyRow), *std::max_element(everyRow.begin(), everyRow.end()));
+    std::printf("  where a keystroke's time goes, median (p95): its first screen searched %.1f (%.1f) ms, the whole\n"
+                "  handler (search, list, preview, calendar, totals) %.1f (%.1f) ms, the list painted %.1f (%.1f) ms,\n"
+                "  the preview painted %.1f (%.1f) ms\n",
+                median(core), percentile95(core), median(handler), percentile95(handler), median(listPaint),
+                percentile95(listPaint), median(previewPaint), percentile95(previewPaint));
+
+    // The handler's parts, each done again alone: the preview given a
+    // note and its marks, the list given a screen of rows.
+    std::vector<double> previewSet, marksSet, rowsSet;
+    const inkmoss::journal::Listing screen =
+        inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(L"\x516C\x56ED"), {}, {24, 300});
+    for (std::size_t i = 0; i < 20 && i < screen.notes.size(); ++i) {
+        const inkmoss::Text& text = screen.notes[i]->text;
+        const auto marks = inkmoss::journal::everyMatch(text, inkmoss::journal::searchWords(inkmoss::narrow(L"\x516C\x56ED")));
+        double start = now();
+        journal.preview.setText(text);
+        previewSet.push_back(now() - start);
+        start = now();
+        journal.preview.setHighlights(marks);
+        marksSet.push_back(now() - start);
+        start = now();
+        journal.列表框1.setRows(std::vector<inkmoss::ListRow>(screen.rows.begin() + (i % 2), screen.rows.end()));
+        rowsSet.push_back(now() - start);
+        pumpWaiting();
+    }
+    std::printf("  apart, median (p95): the preview's text %.1f (%.1f) ms, its marks %.1f (%.1f) ms, the list's rows %.1f (%.1f) ms\n",
+                median(previewSet), percentile95(previewSet), median(marksSet), percentile95(marksSet), median(rowsSet),
+                percentile95(rowsSet));
 
     for (const double until = now() + holdSeconds * 1000.0; now() < until;) {
         pumpWaiting();

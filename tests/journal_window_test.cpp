@@ -15,6 +15,9 @@ namespace {
 
 Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
 
+// How long the preview waits for the typing to pause.
+constexpr int kTypingPause = 150;
+
 class JournalTest : public MainFixture {
 protected:
     JournalWindow& journal() { return program->journal(); }
@@ -207,6 +210,7 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_TRUE(preview.highlights().empty());
 
     backend->type(journal().编辑框1, gb("公园"));
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.text(), gb("今天去公园散步\r\n很开心"));
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("今天去").size(), gb("公园").size()}}));
     backend->chooseRow(journal().列表框1, 1);
@@ -214,15 +218,17 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了").size(), gb("公园").size()}}));
 
     backend->type(journal().编辑框1, "park");
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了公园 ").size(), 4}}));
     backend->type(journal().编辑框1, gb("电影"));
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
 }
 
-// A keystroke writes the rows and the preview's marks; the preview's text
-// only when another note comes first, and neither the calendar nor the
-// totals nor the earlier years, which the search does not change.
-TEST_F(JournalTest, AKeystrokeWritesOnlyWhatTheSearchChanges) {
+// A keystroke writes the rows; the preview follows once the typing pauses,
+// its text only when another note comes first. Neither the calendar nor
+// the totals nor the earlier years change with the search.
+TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
     putYear();
     openJournal();
     const auto written = [&] {
@@ -235,12 +241,20 @@ TEST_F(JournalTest, AKeystrokeWritesOnlyWhatTheSearchChanges) {
     using W = std::vector<HeadlessBackend::Write>;
     backend->writes.clear();
     backend->type(journal().编辑框1, gb("公"));
-    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}, {"列表框1", Change::Rows}})) << "the newest note holds it";
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    backend->advance(kTypingPause - 1);
+    EXPECT_EQ(written(), W{});
     backend->type(journal().编辑框1, gb("公园"));
-    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}, {"列表框1", Change::Rows}}));
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    backend->advance(kTypingPause - 1);
+    EXPECT_EQ(written(), W{}) << "a keystroke begins the wait anew";
+    backend->advance(1);
+    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}})) << "the newest note holds the word: its text stays";
+    backend->advance(kTypingPause * 4);
+    EXPECT_EQ(written(), W{}) << "once";
     backend->type(journal().编辑框1, gb("公园 Park"));
-    EXPECT_EQ(written(), (W{{"preview", Change::Text}, {"preview", Change::Highlights}, {"列表框1", Change::Rows}}));
-    backend->runPending();
+    backend->advance(kTypingPause);
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}, {"preview", Change::Text}, {"preview", Change::Highlights}}));
     EXPECT_EQ(journal().preview.text(), gb("又去了公园 Park"));
 }
 

@@ -278,9 +278,12 @@ echo
 wine_bench typing_bench.exe
 
 # The journal over ten years of notes: the list after the window is asked
-# for, the index read, and each keystroke of a search once it is.
+# for, the index read, and each keystroke of a search once it is; first
+# without a title cache, then as the next start finds the notes and cache.
 echo
 wine_bench journal_bench.exe
+echo
+wine_bench journal_bench.exe --again
 
 # "导入" of 3,650 jrnl entries, one a day for ten years: the export read
 # and every note written, plain (goal 5 s) and encrypted (goal 10 s).

@@ -128,6 +128,13 @@ void IndexKeeper::rememberTitles(Window& owner) {
         owner, [] {});
 }
 
+void IndexKeeper::forgetTitles(Backend& backend) {
+    if (titleCache_.empty() || !cacheFile_) return;
+    // An empty file is a damaged cache, ignored whole by the next run.
+    const std::lock_guard writing(cacheFile_->writing);
+    if (replaceFile(backend, titleCache_, "")) cacheFile_->held = std::hash<std::string>{}("");
+}
+
 void IndexKeeper::ownerClosed() {
     index_ = withoutSealedTexts(index_);
     open_ = {};

@@ -5,6 +5,7 @@
 #include "journal/journal_index.h"
 
 namespace inkmoss {
+class Backend;
 class Window;
 }
 
@@ -35,6 +36,10 @@ public:
     // The owner closed: what encrypted notes say, and the key that opens
     // them, are not kept beyond it.
     void ownerClosed();
+    // Notes that were plain have just been encrypted: the titles the cache
+    // kept of them are as secret as their words now, so the cache goes at
+    // once rather than at the end of the next complete read.
+    void forgetTitles(Backend& backend);
 
 private:
     // Whether the index changed, and `changed` was told.

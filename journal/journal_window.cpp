@@ -334,6 +334,7 @@ void JournalWindow::sealNext(std::shared_ptr<SealRun> run) {
             });
         return;
     }
+    keeper_.forgetTitles(program().backend());
     sealAllButton.setEnabled(true);
     progressTrack.setVisible(false);
     showNotice(journal::filledIn(ui::seal_all_done,

@@ -14,5 +14,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     inkmoss::Win32Backend backend;
     inkmoss::Inkmoss program(backend);
     program.start();
-    return backend.messageLoop();
+    const int exitCode = backend.messageLoop();
+    // Workers may hold the windows' texts and the backend's services: they
+    // end before either goes.
+    backend.endWorkers();
+    return exitCode;
 }

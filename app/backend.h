@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,8 +124,16 @@ public:
     virtual Crypto& crypto() = 0;
     // Runs `work` on a worker thread, then `done` on the user-interface
     // thread, through the message loop, unless the `owner` window has gone
-    // by then. `work` may use only the thread-safe calls.
-    virtual void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) = 0;
+    // by then. `work` may use only the thread-safe calls. At the end of the
+    // run its stop token asks it to end early, where it can, without
+    // leaving a file half-written; the run ends only once it has returned,
+    // and `done` then never runs.
+    using Work = std::function<void(std::stop_token)>;
+    virtual void runInBackground(Work work, Window& owner, std::function<void()> done) = 0;
+    // Work that has no point to stop at.
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+        runInBackground([work = std::move(work)](std::stop_token) { work(); }, owner, std::move(done));
+    }
 
     // Posts the quit message: the message loop ends, and the program with
     // it, exit code 0.

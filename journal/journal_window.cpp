@@ -198,8 +198,8 @@ void JournalWindow::searchRest(Text search, Date day, bool typed) {
     auto found = std::make_shared<journal::Listing>();
     const auto stale = [newest, mine] { return *newest != mine; };
     program().backend().runInBackground(
-        [found, stale, index = index(), search = std::move(search), day] {
-            *found = journal::listNotes(index, search, day, {.stop = stale});
+        [found, stale, index = index(), search = std::move(search), day](std::stop_token end) {
+            *found = journal::listNotes(index, search, day, {.stop = [&] { return stale() || end.stop_requested(); }});
         },
         *this,
         [this, found, stale, typed] {

@@ -81,10 +81,10 @@ void HeadlessBackend::showWaitCursor(bool on) {
     waitCursor = on;
 }
 
-void HeadlessBackend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+void HeadlessBackend::runInBackground(Work work, Window& owner, std::function<void()> done) {
     ++backgroundWork;
     post([this, work = std::move(work), owner = ownerOf(owner), done = std::move(done)] {
-        work();
+        work(std::stop_token());
         postFor(owner, done);
     });
 }

@@ -181,7 +181,8 @@ public:
     // The work runs when the message loop next comes round, as a worker
     // would finish some time after the call; `done` is posted then, behind
     // whatever the user did meanwhile.
-    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
+    using Backend::runInBackground;
+    void runInBackground(Work work, Window& owner, std::function<void()> done) override;
     // The loop ends, after the last background write.
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;

@@ -27,5 +27,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     inkmoss::Inkmoss program(backend);
     inkmoss::timeline::mark("windows' objects made");
     program.start();
-    return backend.messageLoop();
+    const int exitCode = backend.messageLoop();
+    // Workers may hold the windows' texts and the backend's services: they
+    // end before either goes.
+    backend.endWorkers();
+    return exitCode;
 }

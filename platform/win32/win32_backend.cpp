@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/run_directory.h"
 #include "platform/win32/control_peers.h"
@@ -21,6 +23,10 @@
 namespace inkmoss {
 
 namespace {
+
+// How long the end of the run waits for a lookup that goes on after its
+// connection was closed.
+constexpr int kLookupGraceMs = 500;
 
 class Win32OutputFile : public OutputFile {
 public:
@@ -49,8 +55,8 @@ Win32Backend::Win32Backend(std::optional<Text> runDirectory, BackgroundWriter::S
       writer_(*this, std::move(startWorker)) {}
 
 Win32Backend::~Win32Backend() {
-    // The worker writes through this backend's file calls.
-    writer_.finish();
+    // The workers write through this backend's file calls.
+    endWorkers();
     for (const auto& [path, lock] : claims_) CloseHandle(lock);
     // After the windows and their web views, which the composition above
     // took down before this backend.
@@ -186,7 +192,7 @@ ClockTime Win32Backend::timeOfDay() const {
 void Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
                            std::function<void(Replies, int)> done) {
     const auto called = HttpBatch::Clock::now();
-    HttpBatch::start(requests, deadlineMs,
+    HttpBatch::start(lookups_, requests, deadlineMs,
                      [post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done), called](const Replies& replies) {
                          // Timed where the last answer came, not where the busy
                          // message loop gets to it.
@@ -233,11 +239,31 @@ void Win32Backend::writeInBackground(const Text& path, const Control& edit, Wind
 
 Crypto& Win32Backend::crypto() { return crypto_; }
 
-void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
-    std::thread([work = std::move(work), post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done)] {
-        work();
-        post(owner, done);
-    }).detach();
+void Win32Backend::runInBackground(Work work, Window& owner, std::function<void()> done) {
+    auto run = [work = std::move(work), post = uiThread_.post(), owner = ownerOf(owner),
+                done = std::move(done)](std::stop_token stop) {
+        work(stop);
+        // Work told to stop has ended early: its result is no result.
+        if (!stop.stop_requested()) post(owner, done);
+    };
+    try {
+        workers_.start(std::move(run));
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, the window waiting.
+        run(std::stop_token());
+    }
+}
+
+void Win32Backend::endWorkers() {
+    if (std::exchange(workersEnded_, true)) return;
+    lookups_.stop();
+    workers_.stop();
+    workers_.join();
+    writer_.finish();
+    // A lookup the system cannot break off (Wine lets a connect run on) is
+    // let go after a moment: it holds only its own batch and the system's
+    // WinInet, which stays loaded until the process ends.
+    lookups_.join(std::chrono::milliseconds(kLookupGraceMs));
 }
 
 UiThread::Owner Win32Backend::ownerOf(const Window& window) {
@@ -279,7 +305,7 @@ void Win32Backend::endProgram(int exitCode) {
     // Icons of a process that is gone would stay in the notification area
     // until the mouse passes over them.
     for (Win32WindowPeer* window : windows_) window->removeTrayIcon();
-    writer_.finish();
+    endWorkers();
     if (endHook) endHook(exitCode);
     ExitProcess(static_cast<UINT>(exitCode));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/backend.h"
+#include "app/workers.h"
 #include "platform/win32/background_writer.h"
 #include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
@@ -58,7 +59,8 @@ public:
                            std::function<void(bool)> written, Seal seal = {}) override;
     // The system's CNG primitives.
     Crypto& crypto() override;
-    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
+    using Backend::runInBackground;
+    void runInBackground(Work work, Window& owner, std::function<void()> done) override;
     void finishBackgroundWrites() override;
     // A lock on the file `path` + ".lock", held until the end.
     bool claim(const Text& path) override;
@@ -68,7 +70,16 @@ public:
     // Runs until the quit message and returns its exit code. Esc closes the
     // top-level window it was meant for: no control of the program claims it;
     // Tab and Shift+Tab move the focus within one of the program's windows.
+    // The background writes have ended when it returns.
     int messageLoop();
+    // Stops the workers and waits for them: the background writes and the
+    // work handed to threads to their end, the lookups a short while. The
+    // program calls it once its message loop has ended, before anything a
+    // worker may use goes; the backend going away does it too. Work handed
+    // over later never runs.
+    void endWorkers();
+    // Workers whose work has not returned yet, lookups included.
+    std::size_t workersRunning() const { return workers_.running() + lookups_.running(); }
 
     // Replaces ExitProcess at the end of `endProgram`; a test sets one that
     // throws, so the end can be observed without losing the test process.
@@ -95,6 +106,10 @@ private:
     // end finds the service there.
     CngCrypto crypto_;
     BackgroundWriter writer_;
+    // Last, so they end before anything they may use.
+    Workers workers_;
+    Workers lookups_;
+    bool workersEnded_ = false;
 };
 
 }  // namespace inkmoss

@@ -18,6 +18,8 @@
 #include "app/ui_texts.h"
 #include "tests/win32/program_fixture.h"
 #include "platform/win32/window_peer.h"
+#include "tests/vault_blocks.h"
+#include "vault/base64.h"
 
 namespace inkmoss {
 namespace {
@@ -400,6 +402,32 @@ TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
 
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+// A key block of the first version that asks for `iterations` of PBKDF2
+// before any password is found wrong: what a long derivation needs, without
+// deriving it here first.
+std::string slowKeyBlock(unsigned iterations) {
+    return base64::encode("IMKB\x01" + v1::littleEndian(iterations) + std::string(16 + 12 + 48, '\x5A'));
+}
+
+TEST_F(ProgramWin32, EscDuringTheUnlocksDerivationEndsTheProgramOnceTheWorkerHasEnded) {
+    makeFolder(settingsFolder());
+    writeFile(passwordFile(), "[ZH]\r\nMM=" + slowKeyBlock(2'000'000) + "\r\n");
+    const std::optional<std::string> stored = fileBytes(passwordFile());
+    RunningCopy copy(folder);
+    ASSERT_NE(copy.window(), nullptr);
+    type(copy.child(L"Edit", {210, 203}), L"pw");
+    SendMessageW(copy.button(ui::lock_open), BM_CLICK, 0, 0);
+    ASSERT_FALSE(IsWindowEnabled(copy.button(ui::lock_open))) << "the derivation runs on its worker";
+
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    // A fatal error would show its box before the process ends.
+    HWND box = nullptr;
+    waitFor([&] { return !copy.running() || (box = copy.box()) != nullptr; }, 30000);
+    EXPECT_EQ(box, nullptr) << (box ? narrow(shownText(GetDlgItem(box, 0xFFFF))) : "");
+    EXPECT_EQ(copy.exitCode(), 0u);
+    EXPECT_EQ(fileBytes(passwordFile()), stored) << "nothing written after the exit";
 }
 
 TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEveryCharacter) {

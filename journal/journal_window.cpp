@@ -103,6 +103,8 @@ void JournalWindow::onCreated() {
     keeper_.ownerLoaded();
     showNotes();
     refresh();
+    // An import begun before the journal last closed is still going.
+    showImport();
 }
 
 void JournalWindow::onFacePressed() { startDrag(); }

@@ -97,9 +97,10 @@ bool damagedSealed(std::string_view bytes, std::string_view name) {
 }
 
 std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen) {
+    const std::optional<FileStamp> before = seen ? backend.stampOf(path) : std::nullopt;
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
-    if (seen) *seen = diskStateOf(read.bytes);
+    if (seen) *seen = readState(backend, path, read.bytes, before);
     if (damagedSealed(read.bytes, path)) return NoteText{.damaged = true};
     return noteText(read.bytes);
 }
@@ -107,7 +108,7 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* 
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding, DiskState* written) {
     const std::string bytes = noteBytes(edit.text(), encoding);
     if (!replaceFile(backend, path, bytes)) return false;
-    if (written) *written = diskStateOf(bytes);
+    if (written) *written = writtenState(backend, path, bytes);
     return true;
 }
 
@@ -116,7 +117,7 @@ bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, co
     const std::optional<std::string> sealed = vault.seal(plain);
     vault.crypto().wipe(plain);
     if (!sealed || !replaceFile(backend, path, *sealed)) return false;
-    if (written) *written = diskStateOf(*sealed);
+    if (written) *written = writtenState(backend, path, *sealed);
     return true;
 }
 

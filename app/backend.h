@@ -20,6 +20,7 @@ class Program;
 
 // Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
+inline constexpr unsigned kBoxOkCancel = 0x1;
 inline constexpr unsigned kBoxYesNoCancel = 0x3;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxIconError = 0x10;
@@ -73,13 +74,13 @@ public:
     // The time of day on the same clock.
     virtual ClockTime timeOfDay() const = 0;
 
-    // GET requests made together; each reply is the body, at most kMaxReply
-    // bytes, or empty for a failure or an answer that did not arrive within
-    // `deadlineMs` of the call (a later answer is dropped). The caller waits
-    // at most `graceMs`: when every request has ended by then, the replies
-    // come back at once. Otherwise nothing comes back and the requests go
-    // on; once they have all ended, or at the deadline, `late` gets the
-    // replies from the message loop, unless the `owner` window has gone.
+    // GET requests made together, on workers: the caller never waits. Each
+    // reply is the body, at most kMaxReply bytes, or empty for a failure or
+    // an answer that did not arrive within `deadlineMs` of the call (a later
+    // answer is dropped). Once every request has ended, or at the deadline,
+    // `done` gets the replies from the message loop, with how many
+    // milliseconds after the call that was, unless the `owner` window has
+    // gone.
     struct HttpRequest {
         Text host;
         int port;
@@ -87,8 +88,8 @@ public:
     };
     using Replies = std::vector<std::string>;
     static constexpr std::size_t kMaxReply = 64 * 1024;
-    virtual std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs,
-                                           Window& owner, std::function<void(Replies)> late) = 0;
+    virtual void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                         std::function<void(Replies, int settledAfterMs)> done) = 0;
 
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
     // The wait cursor instead of the window's own, while a command lays out

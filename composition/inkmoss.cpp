@@ -11,6 +11,7 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
       vault_(backend.crypto(), cost),
       lock_(*this, main_, vault_),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
+                    .changePassword = changePassword_,
                     .noteSaved = [this] { journal_.notesChanged(); }},
             vault_),
       skin_(*this, main_),
@@ -20,7 +21,8 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
                        .vault = vault_,
                        .lock = [this] { main_.lockByHand(); },
                        .lasting = main_,
-                       .tell = [this](const Text& line) { main_.showNotice(line); }}) {}
+                       .tell = [this](const Text& line) { main_.showNotice(line); }}),
+      changePassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward
 // with the keyboard in the note; never past the lock. The journal steps

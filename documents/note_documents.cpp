@@ -106,7 +106,11 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* 
 }
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding, DiskState* written) {
-    const std::string bytes = noteBytes(edit.text(), encoding);
+    const Text text = edit.text();
+    // A GB18030 note is the text's own bytes: written from where they are,
+    // a large note is not copied once more on its way to the disk.
+    const std::string converted = encoding == NoteEncoding::Gb18030 ? std::string() : noteBytes(text, encoding);
+    const std::string_view bytes = encoding == NoteEncoding::Gb18030 ? std::string_view(text) : converted;
     if (!replaceFile(backend, path, bytes)) return false;
     if (written) *written = writtenState(backend, path, bytes);
     return true;

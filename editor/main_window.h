@@ -22,6 +22,7 @@ public:
         Window& skins;
         Window& about;
         Window& journal;
+        Window& changePassword;
         // A note was saved: whatever lists the notes looks again.
         std::function<void()> noteSaved;
     };
@@ -84,6 +85,7 @@ private:
     void minimise();
     void openAbout();
     void openJournal();
+    void openChangePassword();
     void openPromotion();
     void exitProgram();
     void showCentred();

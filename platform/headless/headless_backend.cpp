@@ -34,12 +34,9 @@ std::filesystem::path HeadlessBackend::hostPath(const Text& path) const {
     return host;
 }
 
-std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int graceMs,
-                                                         int deadlineMs, Window& owner,
-                                                         std::function<void(Replies)> late) {
-    lastGraceMs = graceMs;
+void HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int deadlineMs, Window& owner,
+                              std::function<void(Replies, int)> done) {
     lastDeadlineMs = deadlineMs;
-    const std::int64_t called = now_;
     Replies replies;
     int settledAfterMs = 0;  // every request has ended, or the deadline has passed
     for (const HttpRequest& request : batch) {
@@ -49,21 +46,22 @@ std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpR
         replies.push_back(inTime ? answer.body.substr(0, kMaxReply) : std::string());
         settledAfterMs = std::max(settledAfterMs, inTime ? answer.afterMs : deadlineMs);
     }
-    // The caller's thread waits; no message is handled meanwhile.
-    now_ += std::min(settledAfterMs, graceMs);
-    if (settledAfterMs <= graceMs) return replies;
-    postFor(ownerOf(owner), [late = std::move(late), replies = std::move(replies)] { late(replies); },
-            called + settledAfterMs);
-    return std::nullopt;
+    postFor(ownerOf(owner),
+            [done = std::move(done), replies = std::move(replies), settledAfterMs] { done(replies, settledAfterMs); },
+            now_ + settledAfterMs);
 }
 
 int HeadlessBackend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
     return answer(text, caption, style, nullptr);
 }
 
+void HeadlessBackend::noteBox(MessageBoxCall box) {
+    box.windowsShown = static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; }));
+    boxes.push_back(std::move(box));
+}
+
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
-    const auto shown = std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; });
-    boxes.push_back({Text(text), Text(caption), style, owner, static_cast<int>(shown)});
+    noteBox({Text(text), Text(caption), style, owner});
     if (modal()) return (style & kBoxYesNo) != 0 ? kAnswerNo : kAnswerOk;
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
@@ -308,7 +306,8 @@ int HeadlessWindowPeer::textWidth(std::string_view text, const Font& font) const
 
 void HeadlessWindowPeer::show() {
     shown = true;
-    ++shows;
+    // As the system paints a window shown: once the messages before it are handled.
+    if (++shows == 1) backend_.postFor(alive_, [&window = window] { window.onFirstPainted(); });
     activate();
 }
 
@@ -395,6 +394,15 @@ std::optional<Text> HeadlessWindowPeer::askPassword(std::string_view prompt, std
     std::optional<Text> answer = std::move(backend_.passwordAnswers.front());
     backend_.passwordAnswers.pop_front();
     return answer;
+}
+
+bool HeadlessWindowPeer::askEither(std::string_view text, std::string_view caption, std::string_view first,
+                                   std::string_view second) {
+    backend_.noteBox({Text(text), Text(caption), kBoxOkCancel | kBoxIconQuestion | kBoxDefaultSecond, &window, 0,
+                      {Text(first), Text(second)}});
+    if (backend_.modal()) return false;
+    const auto answer = backend_.eitherAnswers.find(Text(text));
+    return answer != backend_.eitherAnswers.end() && answer->second;
 }
 
 void HeadlessWindowPeer::endDialogs() {

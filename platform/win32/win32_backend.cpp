@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/win32/http.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/timeline.h"
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
@@ -88,6 +90,7 @@ void Win32Backend::prepareProcess() {
     // current folder.
     SetCurrentDirectoryW(wide(runDirectory() + "\\").c_str());
     if (!componentsStarted_) componentsStarted_ = SUCCEEDED(OleInitialize(nullptr));
+    timeline::mark("OLE started");
 }
 
 FileRead Win32Backend::readFile(const Text& path) {
@@ -198,20 +201,17 @@ ClockTime Win32Backend::timeOfDay() const {
     return {now.wHour, now.wMinute};
 }
 
-std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
-                                                      int deadlineMs, Window& owner,
-                                                      std::function<void(Replies)> late) {
-    // Cleared when the replies come back at once: nobody waits for them then.
-    auto waiting = std::make_shared<std::function<void(Replies)>>(std::move(late));
-    const auto batch = HttpBatch::start(
-        requests, deadlineMs, [post = uiThread_.post(), owner = ownerOf(owner), waiting](const Replies& replies) {
-            post(owner, [waiting, replies] {
-                if (*waiting) (*waiting)(replies);
-            });
-        });
-    if (!batch->waitFor(graceMs)) return std::nullopt;
-    *waiting = nullptr;
-    return batch->replies();
+void Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                           std::function<void(Replies, int)> done) {
+    const auto called = HttpBatch::Clock::now();
+    HttpBatch::start(requests, deadlineMs,
+                     [post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done), called](const Replies& replies) {
+                         // Timed where the last answer came, not where the busy
+                         // message loop gets to it.
+                         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             HttpBatch::Clock::now() - called);
+                         post(owner, [done, replies, took] { done(replies, static_cast<int>(took.count())); });
+                     });
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {

@@ -52,8 +52,8 @@ public:
     Date today() const override;
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
     ClockTime timeOfDay() const override;
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
-                                   std::function<void(Replies)> late) override;
+    void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                 std::function<void(Replies, int)> done) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;

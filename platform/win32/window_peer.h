@@ -66,6 +66,8 @@ public:
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
+    bool askEither(std::string_view text, std::string_view caption, std::string_view first,
+                   std::string_view second) override;
     void endDialogs() override;
 
     // The peer of one of the program's windows; null for any other window.
@@ -147,6 +149,7 @@ private:
     bool keyboardCues_ = false;
     bool waiting_ = false;  // the wait cursor stands over the window
     bool sessionWatched_ = false;
+    bool painted_ = false;  // the first frame was painted
     std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     HICON trayIcon_ = nullptr;
     std::wstring trayTip_;

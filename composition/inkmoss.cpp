@@ -19,7 +19,9 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
       journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); },
                        .scheme = main_,
                        .vault = vault_,
-                       .lock = [this] { main_.lockByHand(); }}),
+                       .lock = [this] { main_.lockByHand(); },
+                       .lasting = main_,
+                       .tell = [this](const Text& line) { main_.showNotice(line); }}),
       changePassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward

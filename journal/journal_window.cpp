@@ -107,6 +107,8 @@ void JournalWindow::onCreated() {
     keeper_.ownerLoaded(program().runDirectory() + Text(ui::journal_title_cache));
     showNotes();
     refresh();
+    // An import begun before the journal last closed is still going.
+    showImport();
 }
 
 void JournalWindow::onFacePressed() { startDrag(); }

@@ -30,6 +30,11 @@ public:
         const Vault& vault;
         // Ctrl+L: the diary locks.
         std::function<void()> lock;
+        // A window that lives as long as the program: an import goes on
+        // through it when the journal closes.
+        Window& lasting;
+        // Says a line where the user is while the journal is closed.
+        std::function<void(const Text&)> tell;
     };
     JournalWindow(Program& program, Links links);
 
@@ -105,7 +110,10 @@ private:
     void toggleSealImports();
     void importExport();
     void importNextBatch();
+    void importBatchWritten();
     void importFinished();
+    // The bar and the button as the import under way stands.
+    void showImport();
     void chooseFolder();
     void mergeChosen();
 

@@ -158,10 +158,13 @@ public:
     void prepareProcess() override { prepared = true; }
     FileRead readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
+    std::optional<FileStamp> stampOf(const Text& path) override;
     std::unique_ptr<OutputFile> createFile(const Text& path) override;
     bool moveOver(const Text& from, const Text& to) override;
+    Renamed renameToNew(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    bool removeFolder(const Text& path) override;
     bool sameFile(const Text& a, const Text& b) override;
     // The days of the files' write times are UTC days here.
     std::vector<FolderEntry> listFolder(const Text& path) override;

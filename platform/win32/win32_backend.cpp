@@ -129,6 +129,16 @@ FileRead Win32Backend::readFile(const Text& path) {
 
 bool Win32Backend::fileExists(const Text& path) { return GetFileAttributesW(filePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::optional<FileStamp> Win32Backend::stampOf(const Text& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(filePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileStamp{(std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     static_cast<std::int64_t>((std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                               data.ftLastWriteTime.dwLowDateTime)};
+}
+
 std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
     const HANDLE handle = CreateFileW(filePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -145,7 +155,15 @@ bool Win32Backend::moveOver(const Text& from, const Text& to) {
     return replaceKeepingIdentity(source, target);
 }
 
+FileSystem::Renamed Win32Backend::renameToNew(const Text& from, const Text& to) {
+    if (MoveFileExW(filePath(from).c_str(), filePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Renamed::Done;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Renamed::NameTaken : Renamed::Failed;
+}
+
 bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
+
+bool Win32Backend::removeFolder(const Text& path) { return RemoveDirectoryW(filePath(path).c_str()); }
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 

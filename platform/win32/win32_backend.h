@@ -41,8 +41,11 @@ public:
     void prepareProcess() override;
     FileRead readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
+    std::optional<FileStamp> stampOf(const Text& path) override;
     std::unique_ptr<OutputFile> createFile(const Text& path) override;
     bool moveOver(const Text& from, const Text& to) override;
+    Renamed renameToNew(const Text& from, const Text& to) override;
+    bool removeFolder(const Text& path) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
     bool sameFile(const Text& a, const Text& b) override;

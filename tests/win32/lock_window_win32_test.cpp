@@ -270,12 +270,22 @@ TEST_F(LockWindowWin32, EnterWhileAnInputMethodComposesIsTheInputMethods) {
     putSetting(ui::password_file, "[ZH]\r\nMM=secret\r\n");
     start();
     SetFocus(child(lock().编辑框1));
-    // What the system delivers for Enter while a Chinese input method composes.
-    PostMessageW(child(lock().编辑框1), WM_KEYDOWN, VK_PROCESSKEY, 0x001C0001);
-    const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
-    backend->messageLoop();
-    KillTimer(nullptr, stop);
-    EXPECT_FALSE(lock().超级按钮_关闭9.visible()) << "no unlock attempt";
+    // Enter's own key, with the same scan code, is the control: it makes an
+    // attempt, which the empty box loses with a notice.
+    const struct {
+        WPARAM key;
+        bool attempt;
+    } presses[] = {
+        {VK_PROCESSKEY, false},  // what the system delivers while a Chinese input method composes
+        {VK_RETURN, true},
+    };
+    for (const auto& press : presses) {
+        PostMessageW(child(lock().编辑框1), WM_KEYDOWN, press.key, 0x001C0001);
+        const UINT_PTR stop = SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+        backend->messageLoop();
+        KillTimer(nullptr, stop);
+        EXPECT_EQ(lock().超级按钮_关闭9.visible(), press.attempt) << press.key;
+    }
 }
 
 TEST_F(LockWindowWin32, EnterInTheRegistrationBoxRegistersAndNoFileHoldsThePassword) {

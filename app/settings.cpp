@@ -9,6 +9,7 @@ namespace inkmoss {
 
 const SettingsFile kNameFile{ui::name_file, "IMYHM", "YHM"};
 const SettingsFile kPasswordFile{ui::password_file, "ZH", "MM"};
+const SettingsFile kRecoveryFile{ui::password_file, "ZH", "HF"};
 
 SettingsFile preference(std::string_view key) { return {ui::preferences_file, "PZ", key}; }
 

@@ -18,6 +18,8 @@ struct SettingsFile {
 
 extern const SettingsFile kNameFile;
 extern const SettingsFile kPasswordFile;
+// The recovery code's block, beside the password's in the same file.
+extern const SettingsFile kRecoveryFile;
 // The settings of this copy of the program that are no account's: each
 // preference is a key of its own in one file.
 SettingsFile preference(std::string_view key);

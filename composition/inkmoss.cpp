@@ -9,13 +9,14 @@ namespace inkmoss {
 Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
     : Program(backend),
       vault_(backend.crypto(), cost),
-      lock_(*this, main_, vault_),
+      lock_(*this, main_, vault_, [this](const Vault::Recovery& code) { recovery_.present(code); }),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
                     .noteSaved = [this] { journal_.notesChanged(); }},
             vault_),
       skin_(*this, main_),
       about_(*this),
-      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_, .vault = vault_}) {}
+      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_, .vault = vault_}),
+      recovery_(*this) {}
 
 // A note chosen in the journal opens in the editor, which comes forward;
 // never past the lock.

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "editor/main_window.h"
 #include "journal/journal_window.h"
+#include "keys/recovery_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
 #include "vault/vault.h"
@@ -22,6 +23,7 @@ public:
     SkinWindow& skin() { return skin_; }
     AboutWindow& about() { return about_; }
     JournalWindow& journal() { return journal_; }
+    RecoveryWindow& recovery() { return recovery_; }
 
     // Prepares the process and loads the lock window.
     void start();
@@ -37,6 +39,7 @@ private:
     SkinWindow skin_;
     AboutWindow about_;
     JournalWindow journal_;
+    RecoveryWindow recovery_;
 };
 
 }  // namespace inkmoss

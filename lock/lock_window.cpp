@@ -76,8 +76,8 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
     return rows;
 }
 
-LockWindow::LockWindow(Program& program, Window& next, Vault& vault)
-    : Window(program, kDesign), next_(next), vault_(vault) {
+LockWindow::LockWindow(Program& program, Window& next, Vault& vault, ShowRecovery showRecovery)
+    : Window(program, kDesign), next_(next), vault_(vault), showRecovery_(std::move(showRecovery)) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟3);
 }
@@ -146,17 +146,28 @@ void LockWindow::unlock() {
     }
     waitForKey(true);
     Crypto& crypto = program().backend().crypto();
-    auto attempt = std::make_shared<Vault::Attempt>();
+    // A diary without a recovery block gets its code from the same worker,
+    // so the code is there before the hand-over.
+    struct Outcome {
+        Vault::Attempt attempt;
+        std::optional<Vault::Recovery> recovery;
+    };
+    auto outcome = std::make_shared<Outcome>();
     program().backend().runInBackground(
-        [&crypto, attempt, typed, stored, cost = vault_.cost()]() mutable {
-            *attempt = Vault::attempt(crypto, typed, stored, cost);
+        [&crypto, outcome, typed, stored, cost = vault_.cost(), wanted = !hasRecovery()]() mutable {
+            outcome->attempt = Vault::attempt(crypto, typed, stored, cost);
             crypto.wipe(typed);
+            if (wanted && outcome->attempt.key) outcome->recovery = Vault::makeRecovery(crypto, *outcome->attempt.key, cost);
         },
-        *this, [this, attempt] { unlocked(std::move(*attempt)); });
+        *this, [this, outcome] { unlocked(std::move(outcome->attempt), std::move(outcome->recovery)); });
     crypto.wipe(typed);
 }
 
-void LockWindow::unlocked(Vault::Attempt attempt) {
+bool LockWindow::hasRecovery() {
+    return !readSetting(program().backend(), program().runDirectory(), kRecoveryFile).empty();
+}
+
+void LockWindow::unlocked(Vault::Attempt attempt, std::optional<Vault::Recovery> recovery) {
     waitForKey(false);
     if (attempt.outcome != Vault::Attempt::Outcome::Unlocked) {
         using enum Vault::Attempt::Outcome;
@@ -186,6 +197,7 @@ void LockWindow::unlocked(Vault::Attempt attempt) {
     外形框3.setVisible(true);
     时钟1.setPeriod(100);
     时钟2.setPeriod(4500);
+    if (recovery) showRecovery_(*recovery);
 }
 
 void LockWindow::registerPassword() {
@@ -204,17 +216,22 @@ void LockWindow::registerPassword() {
     }
     waitForKey(true);
     Crypto& crypto = program().backend().crypto();
-    auto created = std::make_shared<std::optional<Vault::Attempt>>();
+    struct Outcome {
+        std::optional<Vault::Attempt> created;
+        std::optional<Vault::Recovery> recovery;
+    };
+    auto outcome = std::make_shared<Outcome>();
     program().backend().runInBackground(
-        [&crypto, created, password, cost = vault_.cost()]() mutable {
-            *created = Vault::create(crypto, password, cost);
+        [&crypto, outcome, password, cost = vault_.cost()]() mutable {
+            outcome->created = Vault::create(crypto, password, cost);
             crypto.wipe(password);
+            if (outcome->created) outcome->recovery = Vault::makeRecovery(crypto, *outcome->created->key, cost);
         },
-        *this, [this, created] { registered(std::move(*created)); });
+        *this, [this, outcome] { registered(std::move(outcome->created), std::move(outcome->recovery)); });
     crypto.wipe(password);
 }
 
-void LockWindow::registered(std::optional<Vault::Attempt> created) {
+void LockWindow::registered(std::optional<Vault::Attempt> created, std::optional<Vault::Recovery> recovery) {
     waitForKey(false);
     if (!created || !writeSetting(program().backend(), program().runDirectory(), kPasswordFile, created->replacement)) {
         showNotice(ui::password_not_saved);
@@ -226,6 +243,8 @@ void LockWindow::registered(std::optional<Vault::Attempt> created) {
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
     setFocus(编辑框2);
     ask(ui::password_warning, ui::info_caption, kBoxOk | kBoxIconExclamation);
+    // Without a code now, the next unlock makes one.
+    if (recovery) showRecovery_(*recovery);
 }
 
 // The program ends here: the note behind the lock is asked about only where

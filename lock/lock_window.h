@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "app/control.h"
@@ -14,9 +16,12 @@ struct VersionNews;
 // main window.
 class LockWindow : public Window {
 public:
+    // Shows a new recovery code; its block is stored once the user has it.
+    using ShowRecovery = std::function<void(const Vault::Recovery&)>;
     // `next` is the window the unlock hands over to; `vault` gets the key
-    // the password opens.
-    LockWindow(Program& program, Window& next, Vault& vault);
+    // the password opens. A diary without a recovery block gets a code at
+    // registration, or at its next unlock.
+    LockWindow(Program& program, Window& next, Vault& vault, ShowRecovery showRecovery);
 
     Control 超级链接框2;  // the download link, shown when a newer version is known
     Control 透明标签11;  // hidden: the newest version looked up
@@ -60,9 +65,10 @@ private:
     static std::span<const Row<LockWindow>> layout();
 
     void unlock();
-    void unlocked(Vault::Attempt attempt);
+    void unlocked(Vault::Attempt attempt, std::optional<Vault::Recovery> recovery);
     void registerPassword();
-    void registered(std::optional<Vault::Attempt> created);
+    void registered(std::optional<Vault::Attempt> created, std::optional<Vault::Recovery> recovery);
+    bool hasRecovery();
     // While the key is derived on a worker: the wait cursor, and nothing
     // that could start a second attempt.
     void waitForKey(bool waiting);
@@ -80,6 +86,7 @@ private:
 
     Window& next_;
     Vault& vault_;
+    ShowRecovery showRecovery_;
 };
 
 }  // namespace inkmoss

@@ -70,6 +70,8 @@ public:
     // `utcSeconds` since 1970-01-01 UTC, daylight saving included; nothing
     // for a zone the system does not know. Thread-safe.
     virtual std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const = 0;
+    // The time of day on the same clock.
+    virtual ClockTime timeOfDay() const = 0;
 
     // GET requests made together; each reply is the body, at most kMaxReply
     // bytes, or empty for a failure or an answer that did not arrive within

@@ -7,6 +7,15 @@
 
 namespace inkmoss {
 
+namespace {
+
+void overwrite(Text& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+}  // namespace
+
 void Control::bind(Window& owner, const ControlDesign& design, Control* parent, std::function<void()> handler) {
     owner_ = &owner;
     design_ = &design;
@@ -28,6 +37,7 @@ void Control::reset() {
     row_ = -1;
     markedDays_.clear();
     date_ = {};
+    highlights_.clear();
 }
 
 void Control::fit(const WindowPeer& measure) {
@@ -57,7 +67,18 @@ void Control::refit(const WindowPeer& measure) {
 
 void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
-void Control::detach() { peer_.reset(); }
+// What the window showed goes with it, overwritten: an edit box's text or a
+// list's rows may be the words of an encrypted note.
+void Control::detach() {
+    peer_.reset();
+    overwrite(text_);
+    for (ListRow& row : rows_) {
+        overwrite(row.group);
+        overwrite(row.key);
+        for (Text& cell : row.cells) overwrite(cell);
+    }
+    rows_.clear();
+}
 
 void Control::touch() const { owner_->touch(); }
 
@@ -75,6 +96,7 @@ Text Control::text() const {
 void Control::setText(std::string_view text) {
     touch();
     text_ = Text(text);
+    highlights_.clear();
     notify(Change::Text);
 }
 
@@ -214,8 +236,7 @@ void Control::setEditView(const EditView& view) {
 
 void Control::wipeText() {
     touch();
-    std::fill(text_.begin(), text_.end(), '\0');
-    text_.clear();
+    overwrite(text_);
     if (peer_) peer_->wipeText();
 }
 
@@ -246,6 +267,17 @@ void Control::setSelectedRow(int row) {
     touch();
     row_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
     notify(Change::Selection);
+}
+
+const std::vector<TextSpan>& Control::highlights() const {
+    touch();
+    return highlights_;
+}
+
+void Control::setHighlights(std::vector<TextSpan> spans) {
+    touch();
+    highlights_ = std::move(spans);
+    notify(Change::Highlights);
 }
 
 const std::vector<Date>& Control::markedDays() const {

@@ -29,6 +29,9 @@ enum class Kind {
     WebBrowser,
     ListView,
     MonthCalendar,
+    // Text to read, not to edit: its highlighted spans stand out, and the
+    // first of them is scrolled into view.
+    TextView,
 };
 
 enum class Align { Left, Centre, Right };
@@ -194,9 +197,16 @@ struct ControlDesign {
     constexpr bool pressableByKey() const { return kind == Kind::ColourButton || kind == Kind::Hyperlink || link; }
 };
 
+// A stretch of a text view's text, in bytes of the text.
+struct TextSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const TextSpan&) const = default;
+};
+
 // `UndoableText` replaces an edit box's text the way the user's own editing
 // would, so the box's undo brings the old text back.
-enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address, Rows, Selection, MarkedDays };
+enum class Change { Text, UndoableText, Place, Visible, Enabled, Look, Address, Rows, Selection, MarkedDays, Highlights };
 
 // Where the user stands in an edit box: the selection (the caret at its
 // end) and the first line shown, in the platform's own units. The core only
@@ -306,6 +316,9 @@ public:
     void setMarkedDays(std::vector<Date> days);
     Date selectedDate() const;
     void setSelectedDate(Date day);
+    // A text view's highlighted spans, in order; a new text clears them.
+    const std::vector<TextSpan>& highlights() const;
+    void setHighlights(std::vector<TextSpan> spans);
 
     // The control's event: clicked, left button pressed, feedback or timer
     // tick, whichever its kind reports.
@@ -327,6 +340,8 @@ public:
     const Text& storedText() const { return text_; }
     // The address last written, for the peer to load.
     const Text& storedAddress() const { return address_; }
+    // A list's rows as the program last wrote them, loaded or not.
+    const std::vector<ListRow>& storedRows() const { return rows_; }
     // The row and the day last chosen by the program, for the peer to show.
     int storedRow() const { return row_; }
     Date storedDate() const { return date_; }
@@ -353,6 +368,7 @@ private:
     int row_ = -1;
     std::vector<Date> markedDays_;
     Date date_;
+    std::vector<TextSpan> highlights_;
 };
 
 }  // namespace inkmoss

@@ -44,6 +44,21 @@ std::optional<Date> dateInName(std::string_view name) {
     return date;
 }
 
+Text pageName(Date day, int page) {
+    return page <= 1 ? dateText(day) : dateText(day) + " (" + std::to_string(page) + ")";
+}
+
+int pageInName(std::string_view name) {
+    const std::size_t dateLength = name.size() >= 10 && name[4] == '-' ? 10 : 8;
+    if (!dateInName(name) || name.substr(dateLength, 2) != " (") return 1;
+    int page = 0;
+    std::size_t at = dateLength + 2;
+    // Nine digits at most: a longer number is no page the program wrote.
+    for (; at < name.size() && at < dateLength + 11 && isDigit(name[at]); ++at) page = page * 10 + (name[at] - '0');
+    if (at == dateLength + 2 || at >= name.size() || name[at] != ')') return 1;
+    return std::max(page, 1);
+}
+
 int dayNumber(Date day) { return std::chrono::sys_days(civil(day)).time_since_epoch().count(); }
 
 Date fromDayNumber(int number) {

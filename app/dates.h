@@ -11,6 +11,12 @@ namespace inkmoss {
 // start, followed by no further digit, naming a day the calendar has.
 std::optional<Date> dateInName(std::string_view fileName);
 
+// The name of a day's `page`th note: `YYYY-MM-DD` for the first, then
+// `YYYY-MM-DD (2)`, `(3)`...; and back, the page a file name gives itself
+// (1 where it says none).
+Text pageName(Date day, int page);
+int pageInName(std::string_view fileName);
+
 // Days since 1970-01-01, and back; any day of the Gregorian calendar.
 int dayNumber(Date day);
 Date fromDayNumber(int number);

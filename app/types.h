@@ -41,6 +41,13 @@ struct Date {
     explicit operator bool() const { return year != 0; }
 };
 
+// The hour and minute of the user's clock.
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    bool operator==(const ClockTime&) const = default;
+};
+
 // Where a window of `window` size stands centred on `screen`; C++ division
 // truncates toward zero, so a screen smaller than the window gives a small
 // negative offset, as the platform's own centring does.

@@ -136,7 +136,7 @@ std::vector<Control*> Window::tabOrder() const {
     for (Control* control : controls_) {
         const Kind kind = control->design().kind;
         if (control->design().pressableByKey() || kind == Kind::EditBox || kind == Kind::ListView ||
-            kind == Kind::MonthCalendar)
+            kind == Kind::MonthCalendar || kind == Kind::TextView)
             order.push_back(control);
     }
     // Reading order on the window: a nested control's own place is relative

@@ -171,6 +171,8 @@ public:
     // Enter while the window is active, unless an input method takes it for
     // what it composes; whether the window took it.
     virtual bool onEnter() { return false; }
+    // The user chose another row of a list view: arrow keys, a click.
+    virtual void onRowChosen(Control& /*list*/) {}
     // The user went away: the session was locked, or the machine is about
     // to sleep (after onSessionEnding).
     virtual void onAway() {}

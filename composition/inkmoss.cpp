@@ -15,16 +15,23 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
             vault_),
       skin_(*this, main_),
       about_(*this),
-      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); }, .scheme = main_, .vault = vault_}),
+      journal_(*this, {.openNote = [this](const Text& path) { openInEditor(path); },
+                       .scheme = main_,
+                       .vault = vault_,
+                       .lock = [this] { main_.lockByHand(); }}),
       recovery_(*this) {}
 
-// A note chosen in the journal opens in the editor, which comes forward;
-// never past the lock.
+// A note chosen in the journal opens in the editor, which comes forward
+// with the keyboard in the note; never past the lock. The journal steps
+// aside, so nothing covers the note and the next Esc is the editor's; Ctrl+F
+// brings it back as it was.
 void Inkmoss::openInEditor(const Text& path) {
     if (!main_.loaded() || !vault_.unlocked()) return;
     Command command(*this);
-    main_.openNoteFile(path);
+    if (!main_.openNoteFile(path)) return;
+    journal_.setVisible(false);
     load(main_);
+    main_.setFocus(main_.编辑框1);
 }
 
 void Inkmoss::start() { Program::start(lock_); }

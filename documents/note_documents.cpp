@@ -92,10 +92,15 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding) {
     return Text(text);
 }
 
+bool damagedSealed(std::string_view bytes, std::string_view name) {
+    return !Vault::isSealed(bytes) && Vault::looksSealed(bytes, name);
+}
+
 std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen) {
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
     if (seen) *seen = diskStateOf(read.bytes);
+    if (damagedSealed(read.bytes, path)) return NoteText{.damaged = true};
     return noteText(read.bytes);
 }
 

@@ -43,13 +43,21 @@ struct NoteText {
     Text text;
     bool cut = false;  // something stood after a zero character and was left out
     bool sealed = false;  // `text` is the encrypted document
+    bool damaged = false;  // meant to be encrypted, but no encrypted document: refused
     NoteEncoding encoding = NoteEncoding::Gb18030;
 };
 NoteText noteText(std::string_view bytes);
 // The document that holds `text` in `encoding`: what noteText reads back.
 std::string noteBytes(std::string_view text, NoteEncoding encoding);
 
-// The text of the document at `path`; nothing when it cannot be read.
+// Whether a document that is no encrypted document was meant to be one: it
+// is named so, or begins within one byte of the mark. Shown as text, its
+// bytes would be cut at the first zero and a save would replace what may
+// still be mended.
+bool damagedSealed(std::string_view bytes, std::string_view name);
+
+// The text of the document at `path`; nothing when it cannot be read. A
+// damaged encrypted document comes back `damaged`, without its text.
 // `seen`, when given, gets what the file held.
 std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen = nullptr);
 // Writes the edit box's text to `path` in `encoding`, safely (files.h);

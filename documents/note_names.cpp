@@ -1,10 +1,17 @@
 #include "documents/note_names.h"
 
 #include <array>
+#include <cstdio>
+#include <set>
 #include <string>
 
+#include "app/backend.h"
 #include "app/dates.h"
 #include "app/file_system.h"
+#include "app/program.h"
+#include "app/ui_texts.h"
+#include "app/window.h"
+#include "documents/diary_folder.h"
 
 namespace inkmoss {
 
@@ -15,12 +22,75 @@ namespace {
 constexpr std::array<std::string_view, 3> kNoteExtensions{".rjb", ".rje", ".txt"};
 constexpr int kMostOfADay = 10000;
 
+// Windows' names match in either case of the Latin letters.
+Text folded(std::string_view name) {
+    Text lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The name without its extension: "2026-12-13.rjb" takes "2026-12-13".
+std::string_view stem(std::string_view name) {
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool isNoteFileName(std::string_view name) {
+    const std::string_view extension = name.substr(stem(name).size());
+    const Text lower = folded(extension);
+    return lower == ".rjb" || lower == ".txt" || lower == ".rje";
+}
+
 }  // namespace
 
-Text freeNoteName(FileSystem& files, const Text& folder, Date day, std::string_view extension) {
-    const Text stem = folder + "\\" + dateText(day);
+Text notesFolder(const Program& program) { return diaryFolder(program.backend(), program.runDirectory()); }
+
+Text freeNoteName(FileSystem& files, const Text& folder, Date day) {
+    std::set<Text> taken;
+    for (const FolderEntry& entry : files.listFolder(folder)) {
+        taken.insert(folded(entry.name));
+        taken.insert(folded(stem(entry.name)));
+    }
+    for (int page = 1;; ++page) {
+        Text name = pageName(day, page);
+        if (!taken.contains(folded(name))) return name;
+    }
+}
+
+std::optional<Text> newestPageOf(FileSystem& files, const Text& folder, Date day) {
+    std::optional<Text> newest;
+    int newestPage = 0;
+    for (const FolderEntry& entry : files.listFolder(folder)) {
+        if (entry.folder || !isNoteFileName(entry.name) || dateInName(entry.name) != day) continue;
+        // Only the names the program gives: "2026-12-13 evening.txt" is the
+        // user's own document, not a page of the day.
+        const int page = pageInName(entry.name);
+        if (folded(stem(entry.name)) != folded(pageName(day, page)) || page <= newestPage) continue;
+        newestPage = page;
+        newest = folder + "\\" + entry.name;
+    }
+    return newest;
+}
+
+Text withTimeLine(std::string_view text, ClockTime time) {
+    char clock[8];
+    std::snprintf(clock, sizeof(clock), "%02d:%02d", time.hour, time.minute);
+    Text lines(text);
+    if (!lines.empty() && !lines.ends_with("\n")) lines += "\r\n";
+    if (!lines.empty()) lines += "\r\n";
+    return lines + Text(ui::time_mark) + " " + clock + " " + Text(ui::time_mark) + "\r\n";
+}
+
+bool mayWriteOver(Window& owner, const Text& target) {
+    if (!owner.program().backend().fileExists(target)) return true;
+    return owner.ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation | kBoxDefaultSecond) ==
+           kAnswerYes;
+}
+
+Text freeNotePath(FileSystem& files, const Text& folder, Date day, std::string_view extension) {
     for (int number = 1; number <= kMostOfADay; ++number) {
-        const Text name = number == 1 ? stem : stem + " (" + std::to_string(number) + ")";
+        const Text name = folder + "\\" + pageName(day, number);
         bool taken = false;
         for (const std::string_view other : kNoteExtensions) taken = taken || files.fileExists(name + Text(other));
         if (!taken && !files.fileExists(name + Text(extension))) return name + Text(extension);

@@ -1,6 +1,7 @@
 #include "editor/drafts.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "app/backend.h"
@@ -25,11 +26,16 @@ std::optional<Text> Drafts::claim() {
     if (!backend().claim(path(ui::draft_file))) return std::nullopt;
     const FileRead read = backend().readFile(path(ui::draft_file));
     if (read.state == FileRead::State::Missing) return claimPlain();
-    // What the program cannot read or open it must not replace: it may be
-    // the only copy of someone's evening.
+    // What the program cannot read it must not replace: it may be the only
+    // copy of someone's evening.
     if (read.state == FileRead::State::Unreadable) return std::nullopt;
-    std::optional<Text> text = open(read.bytes);
-    if (!text) return std::nullopt;
+    std::optional<Text> text = read.bytes.empty() ? std::nullopt : open(read.bytes);
+    // One that does not open, or is empty, is kept under a name of its own,
+    // and this run's drafts go on beside it.
+    if (!text) {
+        owned_ = setAsideUnopened();
+        return std::nullopt;
+    }
     owned_ = true;
     onDisk_ = true;
     if (text->empty()) return std::nullopt;
@@ -65,6 +71,14 @@ std::optional<Text> Drafts::claimPlain() {
         backend().removeFile(path(ui::plain_draft_file));
     }
     return plain.bytes;
+}
+
+bool Drafts::setAsideUnopened() {
+    // Never over an earlier one: each may be the only copy of something.
+    Text aside = path(ui::draft_bad_file);
+    for (int number = 2; backend().fileExists(aside) && number < 1000; ++number)
+        aside = path(ui::draft_bad_file).insert(path(ui::draft_bad_file).size() - 4, "." + std::to_string(number));
+    return !backend().fileExists(aside) && backend().moveOver(path(ui::draft_file), aside);
 }
 
 void Drafts::keep() {

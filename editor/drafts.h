@@ -31,8 +31,10 @@ public:
 
     // Claims the draft for this run. The text of a draft that an earlier run
     // left behind, when there is one to offer. A draft written under another
-    // password asks for that password; one that does not open is left as it
-    // is, and this run writes none over it.
+    // password asks for that password; one that does not open, or is empty,
+    // is moved aside as 草稿.bad.rje (never over an earlier one), and this
+    // run's drafts go on. One that cannot be read is left as it is, and this
+    // run writes none.
     std::optional<Text> claim();
     // Writes the changed note as the draft, in the background.
     void keep();
@@ -65,6 +67,8 @@ private:
     // A draft an earlier version left in plain text: offered, and stored
     // encrypted in its stead.
     std::optional<Text> claimPlain();
+    // Whether the draft that did not open is now under a name of its own.
+    bool setAsideUnopened();
     void report();
 
     Window& window_;

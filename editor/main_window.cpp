@@ -14,6 +14,7 @@
 #include "documents/disk_state.h"
 #include "documents/note_names.h"
 #include "documents/note_documents.h"
+#include "documents/note_names.h"
 #include "app/dates.h"
 #include "app/settings.h"
 
@@ -53,7 +54,8 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 25> rows{{
+    static const std::array<Row<MainWindow>, 26> rows{{
+        {&M::todayLabel, {"todayLabel", K::TransparentLabel, {584, 439, 30, 14}, ui::main_today, true, kBottomText}, &M::openToday},
         {&M::透明标签6, {"透明标签6", K::TransparentLabel, {620, 439, 52, 14}, ui::main_journal, true, kBottomText}, &M::openJournal},
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
@@ -277,6 +279,9 @@ bool MainWindow::onShortcut(char letter) {
     case 'O':
         超级按钮_关闭2.fire();
         return true;
+    case 'T':
+        todayLabel.fire();
+        return true;
     case 'L':
         lockByHand();
         return true;
@@ -339,58 +344,46 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     dialog.type = DialogType::Save;
     dialog.filter = ui::note_filter;
     dialog.initialFilter = preselectedType(extension);
-    // The first save of a run offers today's page in the notes folder.
-    const bool todaysPage = dialog.fileName.empty();
-    if (todaysPage) {
-        dialog.fileName = dateText(program().backend().today());
-        dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
+    // The program asks about an existing name itself, with "否" as the default.
+    dialog.overwritePrompt = false;
+    // A new note is offered a page of today that no note has taken yet.
+    if (编辑框2.text().empty()) {
+        // Made at the first save, so the dialog opens where the journal
+        // looks, and says so, instead of beside the program.
+        dialog.initialDirectory = notesFolder(program());
+        reachDiaryFolder(program().backend(), program().runDirectory());
+        dialog.title = ui::save_title;
+        dialog.fileName = freeNoteName(program().backend(), dialog.initialDirectory, program().backend().today());
+    } else {
+        dialog.title.clear();
     }
-    const bool confirmed = showCommonDialog(通用对话框1) == 1;
-    // Locked while the dialog was open: the text area holds nothing to save.
-    if (!vault_.unlocked()) return;
-    if (!confirmed) {
-        if (todaysPage) dialog.fileName.clear();
-        showNotice(ui::save_cancelled);
-        return;
-    }
-    // The third type, or a name that says so, asks for the note encrypted.
-    const bool sealed = dialog.initialFilter == kSealedFilter || hasExtension(dialog.fileName, kSealedExtension);
-    if (sealed) {
-        extension = kSealedExtension;
-        savedNotice = ui::saved_rje;
-    } else if (extension == kSealedExtension) {
-        // "≡" on a note that came encrypted, and the user chose a plain type.
-        extension = ".RJB";
-        savedNotice = ui::saved_rjb;
-    }
-    const Text target = withExtension(dialog.fileName, extension);
-    // The draft would remove or overwrite a note saved under one of its names.
-    if (drafts_.isOwnFile(target)) {
-        showNotice(ui::save_failed);
-        return;
-    }
-    switch (settleChangesMadeElsewhere(target)) {
+    const std::optional<Text> target = chooseSaveTarget(extension, savedNotice);
+    if (!target) return;
+    const bool sealed = extension == kSealedExtension;
+    switch (settleChangesMadeElsewhere(*target)) {
     case Settled::Write:
         break;
     case Settled::Stop:
         return;
     case Settled::SaveElsewhere:
-        dialog.fileName = freeNameBeside(program().backend(), target);
+        dialog.fileName = freeNameBeside(program().backend(), *target);
         saveAs(extension, savedNotice);
         return;
     }
-    if (!mayWritePlain(sealed) || !mayReplace(target, dialog.fileName)) return;
+    if (!mayWritePlain(sealed)) return;
     DiskState written;
-    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_, &written)
-                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()), &written);
+    const bool stored = sealed ? storeSealedNote(program().backend(), *target, 编辑框1, vault_, &written)
+                               : storeNote(program().backend(), *target, 编辑框1, encodingNamed(标签1.text()), &written);
     if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
-    seen_ = {target, written};
+    seen_ = {*target, written};
     cameSealed_ = sealed;
     rememberType(sealed ? kSealedFilter : 0);
     编辑框1.clearModified();
+    // The note now has its document: the next save starts from it.
+    编辑框2.setText(*target);
     drafts_.drop();
     siblings_.noteSaved();
     showNotice(savedNotice);
@@ -428,6 +421,41 @@ MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target) {
     return Settled::Write;
 }
 
+std::optional<Text> MainWindow::chooseSaveTarget(std::string_view& extension, std::string_view& savedNotice) {
+    DialogProperties& dialog = 通用对话框1.dialog();
+    for (;;) {
+        const bool confirmed = showCommonDialog(通用对话框1) == 1;
+        // Locked while the dialog was open: the text area holds nothing to save.
+        if (!vault_.unlocked()) return std::nullopt;
+        if (!confirmed) {
+            showNotice(ui::save_cancelled);
+            return std::nullopt;
+        }
+        // The third type, or a name that says so, asks for the note encrypted.
+        if (dialog.initialFilter == kSealedFilter || hasExtension(dialog.fileName, kSealedExtension)) {
+            extension = kSealedExtension;
+            savedNotice = ui::saved_rje;
+        } else if (extension == kSealedExtension) {
+            // "≡" on a note that came encrypted, and the user chose a plain type.
+            extension = ".RJB";
+            savedNotice = ui::saved_rjb;
+        }
+        Text target = withExtension(dialog.fileName, extension);
+        // The draft would remove or overwrite a note saved under one of its names.
+        if (drafts_.isOwnFile(target)) {
+            showNotice(ui::save_failed);
+            return std::nullopt;
+        }
+        // The note's own document is saved over without a question; "否"
+        // to another name goes back to the dialog to choose again.
+        const Text& own = 编辑框2.text();
+        const bool free =
+            (!own.empty() && (own == target || program().backend().sameFile(own, target))) || mayWriteOver(*this, target);
+        if (!vault_.unlocked()) return std::nullopt;
+        if (free) return target;
+    }
+}
+
 // "≡" offers the type of the note's origin, a new note the type chosen
 // last; "≡Txt" offers the first pair, as it always did.
 int MainWindow::preselectedType(std::string_view extension) const {
@@ -454,44 +482,45 @@ bool MainWindow::mayWritePlain(bool sealed) {
     return yes;
 }
 
-// The dialog asked about the name as typed; a longer name is ours to ask about.
-bool MainWindow::mayReplace(const Text& target, const Text& typed) {
-    if (target == typed || !program().backend().fileExists(target)) return true;
-    const bool yes = ask(ui::replace_question, ui::info_caption, kBoxYesNo | kBoxIconExclamation) == kAnswerYes;
-    if (!vault_.unlocked()) return false;
-    if (!yes) showNotice(ui::save_cancelled);
-    return yes;
-}
-
 void MainWindow::openNote() {
     DialogProperties& dialog = 通用对话框1.dialog();
     dialog.type = DialogType::Open;
-    dialog.initialDirectory = diaryFolder(program().backend(), program().runDirectory());
+    dialog.initialDirectory = notesFolder(program());
     dialog.filter = ui::open_filter;
     dialog.initialFilter = 0;
+    const Text before = dialog.fileName;
     const bool confirmed = showCommonDialog(通用对话框1) == 1;
     if (!vault_.unlocked()) return;
     if (!confirmed) {
         showNotice(ui::load_cancelled);
         return;
     }
-    openNoteFile(dialog.fileName);
+    // A document refused stays out of the next save's way: no save replaces
+    // it unasked.
+    if (!openNoteFile(Text(dialog.fileName))) dialog.fileName = before;
 }
 
-void MainWindow::openNoteFile(const Text& path) {
-    // Later dialogs start from it, as from a path the dialog confirmed.
-    通用对话框1.dialog().fileName = path;
+bool MainWindow::openNoteFile(const Text& path) {
     program().showWaitCursor();
+    // The note keeps its own document until another has taken its place.
+    const Text own = 编辑框2.text();
     编辑框2.setText(path);
     DiskState state;
     const std::optional<NoteText> note =
         编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path, &state);
-    if (!note) {
+    std::optional<Text> text;
+    if (!note)
         showNotice(ui::load_failed);
-        return;
+    else if (note->damaged)
+        showNotice(ui::wrong_or_damaged);
+    else
+        text = note->sealed ? noteOf(*note) : note->text;
+    if (!text) {
+        编辑框2.setText(own);
+        return false;
     }
-    std::optional<Text> text = note->sealed ? noteOf(*note) : note->text;
-    if (!text) return;
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = path;
     // Undoable, as a clear is: the text it replaces may be an evening's work.
     // The draft is set aside only once the new text is in, so the words are
     // in the draft or in the text area whenever the program might die.
@@ -502,7 +531,10 @@ void MainWindow::openNoteFile(const Text& path) {
     seen_ = {path, state};
     cameSealed_ = note->sealed;
     if (aside) drafts_.setAside();
+    // Later dialogs start from it, as from a path the dialog confirmed.
+    通用对话框1.dialog().fileName = 编辑框2.text();
     showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
+    return true;
 }
 
 std::optional<Text> MainWindow::noteOf(const NoteText& note) {
@@ -530,15 +562,46 @@ std::optional<Text> MainWindow::noteOf(const NoteText& note) {
 }
 
 void MainWindow::clearNote() {
+    startNewNote();
+    showNotice(ui::cleared);
+}
+
+void MainWindow::startNewNote() {
     const bool aside = 编辑框1.modified() && drafts_.bringUpToDate();
     // Undoable, so a slip of the mouse costs nothing.
     编辑框1.setTextUndoably("");
     编辑框1.clearModified();
+    // A new note: its first save is offered a fresh page of the day.
+    编辑框2.setText("");
     标签1.setText(encodingName(NoteEncoding::Gb18030));
     seen_ = {};
     cameSealed_ = false;
     if (aside) drafts_.setAside();
-    showNotice(ui::cleared);
+}
+
+// What the user has written and not saved as a note of its own is today's
+// page already: the time line goes under it, and nothing is set aside.
+bool MainWindow::holdsToday(Date today) const {
+    const Text own = 编辑框2.text();
+    if (own.empty()) return !编辑框1.text().empty();
+    return dateInName(own.substr(own.find_last_of('\\') + 1)) == today;
+}
+
+void MainWindow::openToday() {
+    Backend& backend = program().backend();
+    const Date today = backend.today();
+    if (!holdsToday(today)) {
+        if (const std::optional<Text> page = newestPageOf(backend, notesFolder(program()), today)) {
+            // Unreadable, or a password refused: the notice has said so.
+            if (!openNoteFile(*page)) return;
+        } else {
+            startNewNote();
+        }
+    }
+    setVisible(true);
+    编辑框1.setTextUndoably(withTimeLine(编辑框1.text(), backend.timeOfDay()));
+    noteChanged();
+    setFocus(编辑框1);
 }
 
 void MainWindow::chooseFont() {

@@ -29,6 +29,7 @@ public:
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
+    Control todayLabel;  // "今天": today's note, under the time
     Control 透明标签6;  // "日记本": opens the journal
     Control 透明标签5;  // the version, bottom left
     Control 透明标签3;  // the banner
@@ -46,7 +47,7 @@ public:
     Control 超级按钮_关闭6;  // "≡": saves as .RJB
     Control 编辑框1;  // the note
     Control 超级按钮_关闭5;  // "≡Txt": saves as .TXT
-    Control 编辑框2;  // hidden: the path of the document being opened
+    Control 编辑框2;  // hidden: the note's document, opened or saved; empty for a new note
     Control 标签1;  // hidden: the encoding the open document came in
     Control 通用对话框1;  // the open, save and font dialogs
     Control 超级按钮_关闭3;  // "-": clears the note
@@ -72,8 +73,8 @@ public:
     static std::span<const MenuItem> 托盘();
 
     // Opens the document at `path` into the text area as "+" does once its
-    // dialog has been confirmed with that path.
-    void openNoteFile(const Text& path);
+    // dialog has been confirmed with that path; whether it did.
+    bool openNoteFile(const Text& path);
     // "锁定" and Ctrl+L, here or in another window: the diary locks now.
     void lockByHand();
 
@@ -104,15 +105,22 @@ private:
     void keepDraft();
     void openNote();
     void clearNote();
+    // An empty new note, the changed one set aside as "-" sets it.
+    void startNewNote();
+    void openToday();
+    bool holdsToday(Date today) const;
     void saveRjb();
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
     enum class Settled { Write, Stop, SaveElsewhere };
     Settled settleChangesMadeElsewhere(const Text& target);
+    // The path the user confirmed for the save, asked again after a "否" to
+    // replacing a file; nothing when cancelled or refused. An encrypted save
+    // turns the extension and notice into its own.
+    std::optional<Text> chooseSaveTarget(std::string_view& extension, std::string_view& savedNotice);
     int preselectedType(std::string_view extension) const;
     void rememberType(int type);
     bool mayWritePlain(bool sealed);
-    bool mayReplace(const Text& target, const Text& typed);
     // The note's text from an opened document, asking for the password of
     // an encrypted one written under another; nothing when it is refused.
     std::optional<Text> noteOf(const NoteText& note);

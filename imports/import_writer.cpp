@@ -11,7 +11,7 @@ int writeNotes(FileSystem& files, const Text& folder, std::span<const ImportedNo
                const Seal& seal) {
     int written = 0;
     for (const ImportedNote& note : notes) {
-        const Text path = freeNoteName(files, folder, note.date ? note.date : undatedDay, seal ? ".rje" : ".rjb");
+        const Text path = freeNotePath(files, folder, note.date ? note.date : undatedDay, seal ? ".rje" : ".rjb");
         if (path.empty()) return written;
         std::string bytes = noteBytes(note.text, NoteEncoding::Gb18030);
         if (seal) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <utility>
 
 #include "app/backend.h"
 #include "app/program.h"
@@ -39,7 +40,9 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     inBackground(
         owner, [&backend, folder = folder_, previous = index_] { return listNotesIn(backend, folder, previous); },
         [this, &owner](Index fresh) {
-            publish(std::move(fresh));
+            // The first listing is news even when it found nothing.
+            const bool first = !std::exchange(listed_, true);
+            if (!publish(std::move(fresh)) && first && changed_) changed_();
             readMore(owner);
         });
 }
@@ -58,10 +61,11 @@ void IndexKeeper::readMore(Window& owner) {
         });
 }
 
-void IndexKeeper::publish(Index fresh) {
-    if (fresh == index_) return;
+bool IndexKeeper::publish(Index fresh) {
+    if (fresh == index_) return false;
     index_ = std::move(fresh);
     if (changed_) changed_();
+    return true;
 }
 
 void IndexKeeper::finished(Window& owner) {

@@ -78,6 +78,7 @@ Text firstLine(std::string_view text) {
 Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std::int64_t written) {
     Entry entry{.path = std::move(path), .name = std::move(name), .size = size, .written = written};
     entry.date = dateInName(entry.name).value_or(writtenOn);
+    entry.page = pageInName(entry.name);
     entry.title = entry.name;
     return entry;
 }

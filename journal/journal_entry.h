@@ -18,6 +18,9 @@ struct Entry {
     Text path;  // full, with backslashes
     Text name;  // the file name
     Date date;
+    // Its place among the day's notes: `(2)` after the day in its name is
+    // the second, no number the first.
+    int page = 1;
     // The note's first line that holds something, else the file name; the
     // file name for a note that cannot be read.
     Text title;

@@ -90,15 +90,15 @@ void JournalWindow::importExport() {
     import_->undatedDay = file.fileDay ? file.fileDay : backend.today();
     if (sealImports.text() == ui::import_seal_on) import_->seal = links_.vault.sealer();
     importButton.setEnabled(false);
-    importProgressDone.setWidth(0);
-    importProgress.setVisible(true);
+    progressDone.setWidth(0);
+    progressTrack.setVisible(true);
     importNextBatch();
 }
 
 void JournalWindow::importNextBatch() {
     Backend& backend = program().backend();
     backend.runInBackground([run = import_, &backend] { run->writeBatch(backend); }, *this, [this] {
-        importProgressDone.setWidth(static_cast<int>(importProgress.width() * import_->next / import_->notes.size()));
+        progressDone.setWidth(static_cast<int>(progressTrack.width() * import_->next / import_->notes.size()));
         if (import_->finished())
             importFinished();
         else
@@ -108,7 +108,7 @@ void JournalWindow::importNextBatch() {
 
 void JournalWindow::importFinished() {
     const std::shared_ptr<journal::ImportRun> run = std::move(import_);
-    importProgress.setVisible(false);
+    progressTrack.setVisible(false);
     importButton.setEnabled(true);
     refresh();
     Text summary = journal::filledIn(ui::import_done, {std::to_string(run->written)});

@@ -58,7 +58,7 @@ void markConflictCopies(std::vector<EntryPointer>& entries) {
 
 Index::Index(std::vector<EntryPointer> entries) : entries_(std::move(entries)) {
     std::ranges::sort(entries_, [](const EntryPointer& a, const EntryPointer& b) {
-        return std::tie(b->date, b->written, a->path) < std::tie(a->date, a->written, b->path);
+        return std::tie(b->date, b->page, b->written, a->path) < std::tie(a->date, a->page, a->written, b->path);
     });
 }
 

@@ -7,7 +7,7 @@
 namespace inkmoss::journal {
 
 // The notes of a folder and its subfolders, newest first: by their day,
-// then by their last write, then by path.
+// then by their page of the day, then by their last write, then by path.
 class Index {
 public:
     Index() = default;

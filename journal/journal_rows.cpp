@@ -16,10 +16,19 @@ Text lengthText(const Entry& note) { return note.characters ? std::to_string(*no
 
 }  // namespace
 
-Listing listNotes(const Index& index, std::string_view search, Date day) {
+Listing listNotes(const Index& index, std::string_view search, Date day, const ListingLimits& limits) {
+    // A word's search takes longer than a check of the stop: once in a while.
+    constexpr std::size_t kNotesBetweenStops = 64;
     const std::vector<Text> words = searchWords(search);
     Listing listing;
+    std::size_t looked = 0;
     for (const EntryPointer& note : index.entries()) {
+        const bool stopped = limits.stop && looked % kNotesBetweenStops == 0 && limits.stop();
+        if (listing.rows.size() >= limits.rows || looked >= limits.notes || stopped) {
+            listing.complete = false;
+            break;
+        }
+        ++looked;
         if (day && note->date != day) continue;
         Text shown;
         if (words.empty()) {
@@ -31,6 +40,23 @@ Listing listNotes(const Index& index, std::string_view search, Date day) {
         }
         if (!note->conflictOf.empty()) shown = Text(ui::conflict_mark) + shown;
         listing.rows.push_back({monthHeading(note->date), {dateText(note->date), std::move(shown), lengthText(*note)}, note->path});
+        listing.notes.push_back(note);
+    }
+    return listing;
+}
+
+Listing pastYears(const Index& index, Date today) {
+    const bool leapDayMissing = today.month == 2 && today.day == 28 &&
+                                fromDayNumber(dayNumber(today) + 1).day == 1;
+    Listing listing;
+    for (const EntryPointer& note : index.entries()) {
+        const Date day = note->date;
+        if (day.year >= today.year || day.month != today.month) continue;
+        if (day.day != today.day && !(leapDayMissing && day.day == 29)) continue;
+        listing.rows.push_back({{},
+                                {filledIn(ui::journal_past_year, {std::to_string(day.year)}),
+                                 cutToCharacters(note->title, kTitleShown)},
+                                note->path});
         listing.notes.push_back(note);
     }
     return listing;

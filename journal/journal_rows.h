@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,24 @@ namespace inkmoss::journal {
 struct Listing {
     std::vector<ListRow> rows;
     std::vector<EntryPointer> notes;  // row for row
+    // Every note was looked at: the rows are all there are.
+    bool complete = true;
 };
-Listing listNotes(const Index& index, std::string_view search, Date day = {});
+// How far a listing goes: the notes are looked at newest first, and the
+// listing ends, incomplete, once it holds `rows` rows or has looked at
+// `notes` notes, or as soon as `stop` says so.
+struct ListingLimits {
+    std::size_t rows = SIZE_MAX;
+    std::size_t notes = SIZE_MAX;
+    std::function<bool()> stop;
+};
+Listing listNotes(const Index& index, std::string_view search, Date day = {}, const ListingLimits& limits = {});
+
+// The notes written on `today`'s month and day in earlier years, the
+// latest year first: each row "2019 年的今天" and the note's title, its key
+// the note's path. On the 28th of February of a year without a 29th, the
+// notes of earlier 29ths stand with them.
+Listing pastYears(const Index& index, Date today);
 
 // The days that have an entry, each once, in order.
 std::vector<Date> daysWritten(const Index& index);

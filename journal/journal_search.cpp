@@ -9,7 +9,9 @@ namespace inkmoss::journal {
 
 namespace {
 
-constexpr std::size_t kBeforeMatch = 12;  // characters of the line shown before the match
+// Characters of the line shown before the match: enough to read it in its
+// context, few enough that the match stands within the title column.
+constexpr std::size_t kBeforeMatch = 4;
 constexpr std::size_t kLineShown = 48;
 
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -95,6 +97,25 @@ std::optional<std::size_t> findAll(std::string_view text, const std::vector<Text
         if (!first) first = at;
     }
     return first;
+}
+
+std::vector<TextSpan> everyMatch(std::string_view text, const std::vector<Text>& words) {
+    std::vector<TextSpan> spans;
+    for (const Text& word : words) {
+        if (word.empty()) continue;
+        for (std::size_t from = 0; from < text.size();) {
+            const auto at = findWord(text.substr(from), word);
+            if (!at) break;
+            spans.push_back({from + *at, word.size()});
+            from += *at + word.size();
+        }
+    }
+    std::ranges::sort(spans, {}, &TextSpan::start);
+    // Where two words overlap ("ab" and "bc" in "abc"), the earlier stands.
+    std::vector<TextSpan> kept;
+    for (const TextSpan& span : spans)
+        if (kept.empty() || span.start >= kept.back().start + kept.back().length) kept.push_back(span);
+    return kept;
 }
 
 Text lineAround(std::string_view text, std::size_t at) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/control.h"
 #include "app/types.h"
 
 namespace inkmoss::journal {
@@ -18,6 +19,10 @@ std::optional<std::size_t> findWord(std::string_view text, std::string_view word
 
 // Whether `text` holds every word, and where the first word first stands.
 std::optional<std::size_t> findAll(std::string_view text, const std::vector<Text>& words);
+
+// Every place where one of `words` stands in `text`, in order, none
+// overlapping the one before: what the preview highlights.
+std::vector<TextSpan> everyMatch(std::string_view text, const std::vector<Text>& words);
 
 // The line of `text` around `at`: a few characters before it and enough
 // after to fill a row, "…" where the line goes on.

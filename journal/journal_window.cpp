@@ -11,8 +11,10 @@
 #include "app/dates.h"
 #include "documents/seal_all.h"
 #include "documents/diary_folder.h"
+#include "documents/note_names.h"
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
+#include "journal/journal_search.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -21,7 +23,7 @@ using namespace looks;
 
 namespace {
 
-const WindowDesign kDesign{"JournalWindow", ui::journal_title, {672, 470}};
+const WindowDesign kDesign{"JournalWindow", ui::journal_title, {960, 480}};
 
 constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
 constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = kWhite};
@@ -30,16 +32,25 @@ constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = k
 constexpr Look kCalendar{.text = kBlack, .back = kWhite};
 constexpr Look kDayLabel{.font = {ui::face_yahei, 16, 700}, .text = kWhite, .back = kWindowBack};
 constexpr Look kSummary = label(kWhite, {ui::face_yahei, 16, 700, 134});
-constexpr Look kSealFrame{.back = kWhite, .line = kDeepBlue};
-constexpr Look kSealBar{.back = kDeepBlue, .line = kDeepBlue};
 constexpr Look kProgressTrack{.back = kWhite, .line = kDeepBlue};
 constexpr Look kProgressDone{.back = kDeepBlue, .line = kDeepBlue};
+// The note's own words, to read: the form's face, a size for reading.
+constexpr Look kPreview{.font = {ui::face_yahei, 18, 400, 134}, .text = kBlack, .back = kWhite, .multiline = true};
+
+// The rows a keystroke answers with at once, about a screen of the list,
+// and the notes it looks at for them before the worker takes over.
+constexpr std::size_t kFirstScreen = 24;
+constexpr std::size_t kNotesAtOnce = 300;
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
     ListColumn{ui::journal_column_date, 80},
     ListColumn{ui::journal_column_title, 172},
     ListColumn{ui::journal_column_length, 46, Align::Right},
+};
+constexpr std::array kPastColumns{
+    ListColumn{ui::journal_past_column_year, 96},
+    ListColumn{ui::journal_column_title, 130},
 };
 
 using J = JournalWindow;
@@ -49,28 +60,30 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 21> rows{{
+    static const std::array<Row<JournalWindow>, 22> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
-        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {645, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
+        {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {933, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
-        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {240, 380, 192, 34}, "", false, kNotice}, &J::hideNotice},
+        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {384, 390, 192, 34}, "", false, kNotice}, &J::hideNotice},
         {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 270, 26}, "", true, kBox}, &J::searchChanged},
         {&J::超级按钮1, {"超级按钮1", K::ColourButton, {294, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
         {&J::超级按钮2, {"超级按钮2", K::ColourButton, {354, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},
-        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 358}, "", true, kCalendar, nullptr, Fit::None, false, kColumns}, &J::openChosen},
+        {&J::列表框1, {"列表框1", K::ListView, {16, 72, 400, 368}, "", true, kCalendar, nullptr, Fit::None, false, kColumns}, &J::openChosen},
         {&J::月历1, {"月历1", K::MonthCalendar, {428, 72, 230, 160}, "", true, kCalendar}, &J::dayChosen},
-        {&J::标签1, {"标签1", K::Label, {428, 244, 230, 24}, "", false, kDayLabel}},
-        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 440, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
+        {&J::标签1, {"标签1", K::Label, {428, 240, 230, 24}, "", false, kDayLabel}},
+        {&J::pastHeading, {"pastHeading", K::Label, {428, 272, 230, 22}, ui::journal_past_heading, true, kDayLabel}},
+        {&J::pastYears, {"pastYears", K::ListView, {428, 296, 230, 144}, "", true, kCalendar, nullptr, Fit::None, false, kPastColumns}, &J::openPastYear},
+        {&J::preview, {"preview", K::TextView, {670, 72, 274, 368}, "", true, kPreview}},
+        {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 450, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
         {&J::sealAllButton, {"sealAllButton", K::ColourButton, {428, 36, 88, 26}, ui::seal_all, true, kButton}, &J::sealAll},
-        {&J::sealProgressBar, {"sealProgressBar", K::ShapeBox, {429, 277, 0, 8}, "", false, kSealBar}},
-        {&J::sealProgressFrame, {"sealProgressFrame", K::ShapeBox, {428, 276, 230, 10}, "", false, kSealFrame}},
-        {&J::mergeButton, {"mergeButton", K::ColourButton, {428, 322, 72, 26}, ui::merge_button, true, kButton}, &J::mergeChosen},
-        {&J::importProgress, {"importProgress", K::ShapeBox, {428, 354, 230, 10}, "", false, kProgressTrack}},
-        {&J::importProgressDone, {"importProgressDone", K::ShapeBox, {0, 0, 0, 10}, "", true, kProgressDone, "importProgress"}},
-        {&J::sealImports, {"sealImports", K::ColourButton, {428, 372, 230, 26}, ui::import_seal_off, true, kButton}, &J::toggleSealImports},
-        {&J::importButton, {"importButton", K::ColourButton, {428, 404, 72, 26}, ui::import_button, true, kButton}, &J::importExport},
-        {&J::diaryFolderButton, {"diaryFolderButton", K::ColourButton, {508, 404, 150, 26}, ui::diary_folder_button, true, kButton}, &J::chooseFolder},
+        {&J::mergeButton, {"mergeButton", K::ColourButton, {524, 36, 64, 26}, ui::merge_button, true, kButton}, &J::mergeChosen},
+        {&J::importButton, {"importButton", K::ColourButton, {596, 36, 64, 26}, ui::import_button, true, kButton}, &J::importExport},
+        {&J::sealImports, {"sealImports", K::ColourButton, {668, 36, 152, 26}, ui::import_seal_off, true, kButton}, &J::toggleSealImports},
+        {&J::diaryFolderButton, {"diaryFolderButton", K::ColourButton, {828, 36, 116, 26}, ui::diary_folder_button, true, kButton}, &J::chooseFolder},
+        // How far "全部加密" or an import has come: one bar, as one runs at a time.
+        {&J::progressTrack, {"progressTrack", K::ShapeBox, {428, 64, 516, 6}, "", false, kProgressTrack}},
+        {&J::progressDone, {"progressDone", K::ShapeBox, {0, 0, 0, 6}, "", true, kProgressDone, "progressTrack"}},
     }};
     return rows;
 }
@@ -102,6 +115,10 @@ void JournalWindow::onActivated(bool active) {
 }
 
 bool JournalWindow::onShortcut(char letter) {
+    if (letter == 'L' && links_.lock) {
+        links_.lock();
+        return true;
+    }
     if (letter != 'F') return false;
     setFocus(编辑框1);
     return true;
@@ -110,10 +127,15 @@ bool JournalWindow::onShortcut(char letter) {
 bool JournalWindow::onEnter() {
     if (focus() == &月历1)
         月历1.fire();
+    else if (focus() == &pastYears)
+        openPastYear();
     else
         openChosen();
     return true;
 }
+
+// Arrows or a click in either list: the preview follows.
+void JournalWindow::onRowChosen(Control& list) { showPreview(noteAt(list, list.selectedRow())); }
 
 void JournalWindow::notesChanged() {
     if (loaded()) refresh();
@@ -125,17 +147,47 @@ void JournalWindow::close() { program().destroy(*this); }
 void JournalWindow::onDestroyed() { keeper_.ownerClosed(); }
 
 void JournalWindow::refresh() {
-    keeper_.refresh(*this, diaryFolder(program().backend(), program().runDirectory()), [this] { showNotes(); },
+    keeper_.refresh(*this, notesFolder(program()), [this] { showNotes(); },
                     links_.vault.opener());
 }
 
 void JournalWindow::showNotes() {
-    journal::Listing listing = journal::listNotes(index(), 编辑框1.text(), dayShown());
-    列表框1.setRows(std::move(listing.rows));
+    const Text search = 编辑框1.text();
+    const Date day = dayShown();
+    // A keystroke is answered at once with the first screen of rows; the
+    // rest of ten years of notes is searched on a worker.
+    const bool searching = !journal::searchWords(search).empty();
+    journal::Listing listing =
+        journal::listNotes(index(), search, day, searching ? journal::ListingLimits{kFirstScreen, kNotesAtOnce} : journal::ListingLimits{});
+    ++*newestListing_;
+    if (!listing.complete) searchRest(search, day);
+    showListing(std::move(listing));
+    showPastYears();
     // A keystroke changes the rows only: what stays the same is not drawn again.
     if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
     if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
         透明标签2.setText(summary);
+}
+
+void JournalWindow::showListing(journal::Listing listing) {
+    // What the search found first, its words marked, before any row is chosen.
+    showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
+    列表框1.setRows(std::move(listing.rows));
+}
+
+void JournalWindow::searchRest(Text search, Date day) {
+    const std::shared_ptr<std::atomic<int>> newest = newestListing_;
+    const int mine = *newest;
+    auto found = std::make_shared<journal::Listing>();
+    const auto stale = [newest, mine] { return *newest != mine; };
+    program().backend().runInBackground(
+        [found, stale, index = index(), search = std::move(search), day] {
+            *found = journal::listNotes(index, search, day, {.stop = stale});
+        },
+        *this,
+        [this, found, stale] {
+            if (!stale() && found->complete) showListing(std::move(*found));
+        });
 }
 
 void JournalWindow::searchChanged() { showNotes(); }
@@ -165,6 +217,42 @@ void JournalWindow::openChosen() {
     const int chosen = 列表框1.selectedRow();
     // Enter straight after typing opens the best match: the first.
     links_.openNote(rows[chosen < 0 ? 0 : chosen].key);
+}
+
+void JournalWindow::openPastYear() {
+    const int chosen = pastYears.selectedRow();
+    if (chosen >= 0) links_.openNote(pastYears.rows()[static_cast<std::size_t>(chosen)].key);
+}
+
+journal::EntryPointer JournalWindow::noteAt(const Control& list, int row) const {
+    if (row < 0 || row >= static_cast<int>(list.rows().size())) return nullptr;
+    const Text& path = list.rows()[static_cast<std::size_t>(row)].key;
+    for (const journal::EntryPointer& note : index().entries())
+        if (note->path == path) return note;
+    return nullptr;
+}
+
+void JournalWindow::showPreview(const journal::EntryPointer& note) {
+    Text text;
+    std::vector<TextSpan> marks;
+    if (note) {
+        text = note->readable ? note->text : note->title;
+        marks = journal::everyMatch(text, journal::searchWords(编辑框1.text()));
+    } else if (index().entries().empty() && keeper_.listed()) {
+        text = Text(ui::journal_empty_head) + "\r\n\r\n" + Text(ui::journal_empty_where) + "\r\n" +
+               notesFolder(program()) + "\r\n\r\n" + Text(ui::journal_empty_how);
+    }
+    // A batch of the index read, the same note chosen: nothing to draw again.
+    if (text == preview.text() && marks == preview.highlights()) return;
+    preview.setText(text);
+    if (!marks.empty()) preview.setHighlights(std::move(marks));
+}
+
+void JournalWindow::showPastYears() {
+    journal::Listing past = journal::pastYears(index(), program().backend().today());
+    const std::string_view heading = past.rows.empty() ? ui::journal_past_none : ui::journal_past_heading;
+    if (heading != pastHeading.text()) pastHeading.setText(heading);
+    if (past.rows != pastYears.rows()) pastYears.setRows(std::move(past.rows));
 }
 
 void JournalWindow::exportListed() {
@@ -204,9 +292,8 @@ void JournalWindow::sealAll() {
     run->notes = notesToSeal(program().backend(), diaryFolder(program().backend(), program().runDirectory()));
     run->tools = sealTools(links_.vault);
     sealAllButton.setEnabled(false);
-    sealProgressBar.setWidth(0);
-    sealProgressFrame.setVisible(true);
-    sealProgressBar.setVisible(true);
+    progressDone.setWidth(0);
+    progressTrack.setVisible(true);
     sealNext(std::move(run));
 }
 
@@ -221,15 +308,13 @@ void JournalWindow::sealNext(std::shared_ptr<SealRun> run) {
             *this, [this, run, step] {
                 ++run->steps[*step];
                 ++run->next;
-                const int inside = sealProgressFrame.width() - 2;
-                sealProgressBar.setWidth(static_cast<int>(inside * run->next / run->notes.size()));
+                progressDone.setWidth(static_cast<int>(progressTrack.width() * run->next / run->notes.size()));
                 sealNext(run);
             });
         return;
     }
     sealAllButton.setEnabled(true);
-    sealProgressFrame.setVisible(false);
-    sealProgressBar.setVisible(false);
+    progressTrack.setVisible(false);
     showNotice(journal::filledIn(ui::seal_all_done,
                                  {std::to_string(run->steps[SealStep::Sealed]), std::to_string(run->steps[SealStep::Renewed]),
                                   std::to_string(run->steps[SealStep::Kept])}));

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <span>
@@ -7,6 +8,7 @@
 #include "app/window.h"
 #include "journal/index_keeper.h"
 #include "journal/import_run.h"
+#include "journal/journal_rows.h"
 
 namespace inkmoss {
 
@@ -14,8 +16,9 @@ class Vault;
 
 // The diary as a whole: every note of the notes folder and its subfolders
 // in a list, newest first by month, a search over what they say, a month
-// calendar with the days written in bold, and the export of what is listed
-// as one web page.
+// calendar with the days written in bold, the notes of this day in earlier
+// years, a preview of the chosen note with the search's words marked, and
+// the export of what is listed as one web page.
 class JournalWindow : public Window {
 public:
     struct Links {
@@ -25,6 +28,8 @@ public:
         const Window& scheme;
         // Whose key opens the encrypted notes.
         const Vault& vault;
+        // Ctrl+L: the diary locks.
+        std::function<void()> lock;
     };
     JournalWindow(Program& program, Links links);
 
@@ -39,13 +44,14 @@ public:
     Control 月历1;
     Control 标签1;
     Control 透明标签2;
+    Control pastHeading;  // "那年今日"
+    Control pastYears;  // the notes of this day in earlier years
+    Control preview;  // the chosen note, to read
     Control 通用对话框1;
     Control sealAllButton;      // "全部加密"
-    Control sealProgressBar;    // how far the run is, within its frame
-    Control sealProgressFrame;
     Control mergeButton;
-    Control importProgress;
-    Control importProgressDone;
+    Control progressTrack;  // how far "全部加密" or an import has come
+    Control progressDone;
     Control sealImports;
     Control importButton;
     Control diaryFolderButton;
@@ -55,6 +61,7 @@ public:
     void onActivated(bool active) override;
     bool onShortcut(char letter) override;
     bool onEnter() override;
+    void onRowChosen(Control& list) override;
     void onDestroyed() override;
 
     // A note was saved or the folder may have changed: the list follows if
@@ -70,9 +77,19 @@ private:
     void refresh();
     void showNotes();
     void searchChanged();
+    // The rest of a search the first screen did not finish, on a worker; a
+    // newer search or listing cancels it, and its rows never follow newer ones.
+    void searchRest(Text search, Date day);
+    void showListing(journal::Listing listing);
     void dayChosen();
     void showAll();
     void openChosen();
+    void openPastYear();
+    // Shows `note` in the preview, every match of the search's words marked;
+    // none shows how to begin when the folder holds no note.
+    void showPreview(const journal::EntryPointer& note);
+    void showPastYears();
+    journal::EntryPointer noteAt(const Control& list, int row) const;
     void exportListed();
     // "全部加密": the notes one at a time, each on a worker, the bar
     // stepping after each.
@@ -91,6 +108,9 @@ private:
     journal::IndexKeeper keeper_;
     // The import under way, between its batches on the worker.
     std::shared_ptr<journal::ImportRun> import_;
+    // The number of the newest listing: a search on a worker that is not
+    // the newest stops, and its rows are dropped.
+    std::shared_ptr<std::atomic<int>> newestListing_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace inkmoss

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the native, Windows and fuzz builds, their tests and the
 # release package need: Debian packages, the zh_CN.UTF-8 locale, MinGW builds
-# of GoogleTest, libpng and libsodium in a cache outside the source tree, and an
+# of GoogleTest, libyaml and libsodium in a cache outside the source tree, and an
 # initialised Wine prefix.
 # Safe to run again: every step checks first and skips what is already there.
 set -euo pipefail
@@ -48,7 +48,7 @@ missing_packages() {
 stamp_text() { printf '%s\n' "$@" "$(sha256sum "$toolchain" | cut -d' ' -f1)"; }
 is_current() { [ -f "$1" ] && [ "$(cat "$1")" = "$(stamp_text "${@:2}")" ]; }
 
-has_source_index() { [ -n "$(apt-cache showsrc libpng1.6 2>/dev/null)" ]; }
+has_source_index() { [ -n "$(apt-cache showsrc libsodium 2>/dev/null)" ]; }
 
 # deb-src entries mirroring the machine's own Debian entries, so the archive
 # used for sources is whatever this machine is already set up to use.
@@ -77,8 +77,8 @@ write_source_entries() {
 install_packages() {
   local missing need_sources=0
   mapfile -t missing < <(missing_packages)
-  if { ! is_current "$prefix/.libpng.stamp" libpng1.6 || ! is_current "$prefix/.libsodium.stamp" libsodium ||
-    ! is_current "$prefix/.libyaml.stamp" libyaml; } && ! has_source_index; then
+  if { ! is_current "$prefix/.libsodium.stamp" libsodium || ! is_current "$prefix/.libyaml.stamp" libyaml; } &&
+    ! has_source_index; then
     need_sources=1
   fi
   if [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" -eq 0 ]; then
@@ -154,22 +154,6 @@ build_googletest() {
   stamp_text "$version" >"$stamp"
 }
 
-build_libpng() {
-  local stamp=$prefix/.libpng.stamp fetched src
-  if is_current "$stamp" libpng1.6; then
-    echo "libpng already built"
-    return
-  fi
-  rm -rf "$cache/build/libpng"
-  fetched=$(fetch_source libpng1.6)
-  src=$(find "$cache/src/libpng1.6" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*')
-  echo "building libpng $fetched from $src"
-  mingw_cmake "$src" "$cache/build/libpng" \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_FILES=ON
-  stamp_text libpng1.6 >"$stamp"
-}
-
 # The JSON library is headers only; the Windows build gets a copy of them in
 # the cache, since /usr/include on its path would shadow MinGW's own headers.
 stage_json_headers() {
@@ -185,8 +169,8 @@ stage_json_headers() {
   stamp_text "$version" >"$stamp"
 }
 
-# libyaml, the C parser Debian packages, built from Debian's source as
-# libpng is: a few small files and no exceptions, so the program stays small.
+# libyaml, the C parser Debian packages, built for MinGW from Debian's
+# source package: a few small files and no exceptions, so the program stays small.
 build_libyaml() {
   local stamp=$prefix/.libyaml.stamp fetched src
   if is_current "$stamp" libyaml; then
@@ -242,8 +226,6 @@ as_root chown "$(id -u):$(id -g)" "$cache"
 mkdir -p "$prefix"
 step "GoogleTest for MinGW"
 build_googletest
-step "libpng for MinGW"
-build_libpng
 step "nlohmann-json for MinGW"
 stage_json_headers
 step "libyaml for MinGW"

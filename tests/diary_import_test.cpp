@@ -206,7 +206,7 @@ TEST_F(ImportWriting, ANewNoteOfADayTakesTheFirstFreeNameWhateverKindOfNoteHolds
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "notes");
         for (const char* name : c.present) putFile(std::string("\\notes\\") + name, "x");
-        EXPECT_EQ(freeNoteName(*backend, folder(), {2026, 12, 13}, c.extension), folder() + "\\" + c.expected)
+        EXPECT_EQ(freeNotePath(*backend, folder(), {2026, 12, 13}, c.extension), folder() + "\\" + c.expected)
             << c.expected;
     }
 }

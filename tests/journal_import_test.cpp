@@ -55,7 +55,7 @@ TEST_F(JournalImport, AJrnlExportBecomesDatedNotesBesideTheDiarysOwnWithACountAn
     EXPECT_EQ(fileBytes(Text(ui::notes_folder) + "\\2026-12-13 (2).rjb"), gb("第一\r\n正文\r\n\r\n时间：09:00\r\n"));
     ASSERT_FALSE(backend->boxes.empty());
     EXPECT_EQ(backend->boxes.back().text, gb("已导入 3 篇日记。其中 1 篇没有日期，记在导出文件的日期 2026-11-02。"));
-    EXPECT_FALSE(journal().importProgress.visible());
+    EXPECT_FALSE(journal().progressTrack.visible());
     EXPECT_TRUE(journal().importButton.enabled());
     EXPECT_EQ(journal().列表框1.rows().size(), 4u);
 }
@@ -68,15 +68,16 @@ TEST_F(JournalImport, TheBarFollowsEachBatchAndTheButtonWaitsForTheEnd) {
     backend->fileAnswers.push_back(hostName("\\many.json"));
     backend->click(journal().importButton);
     std::vector<int> widths;
-    while (journal().importProgress.visible()) {
+    while (journal().progressTrack.visible()) {
         EXPECT_FALSE(journal().importButton.enabled());
         backend->runOne();
-        const int width = journal().importProgressDone.width();
-        if (journal().importProgress.visible() && (widths.empty() || widths.back() != width)) widths.push_back(width);
+        const int width = journal().progressDone.width();
+        if (journal().progressTrack.visible() && (widths.empty() || widths.back() != width)) widths.push_back(width);
     }
     EXPECT_EQ(notesOnDisk(diary()).size(), 120u);
-    // 50 of 120, then 100 of 120, of the bar's 230 pixels.
-    EXPECT_EQ(widths, (std::vector<int>{0, 95, 191}));
+    // 50 of 120, then 100 of 120, of the bar's width.
+    const int whole = journal().progressTrack.width();
+    EXPECT_EQ(widths, (std::vector<int>{0, whole * 50 / 120, whole * 100 / 120}));
 }
 
 TEST_F(JournalImport, TickedImportsAreEncryptedNotesThatOpenWithThisPassword) {

@@ -30,19 +30,19 @@ TEST_F(JournalSealAll, EncryptsEveryPlainNoteWithTheBarSteppingAndSaysWhatItDid)
     openJournal();
     journal().sealAllButton.fire();
     EXPECT_FALSE(journal().sealAllButton.enabled()) << "one run at a time";
-    EXPECT_TRUE(journal().sealProgressBar.visible());
+    EXPECT_TRUE(journal().progressTrack.visible());
     // A look between every two messages of the loop sees each step.
     std::vector<int> widths;
     std::function<void()> look = [&] {
-        const int width = journal().sealProgressBar.width();
+        const int width = journal().progressDone.width();
         if (widths.empty() || widths.back() != width) widths.push_back(width);
-        if (journal().sealProgressBar.visible()) backend->post(look);
+        if (journal().progressTrack.visible()) backend->post(look);
     };
     backend->post(look);
     backend->runPending();
-    const int inside = journal().sealProgressFrame.width() - 2;
+    const int inside = journal().progressTrack.width();
     EXPECT_EQ(widths, (std::vector<int>{0, inside / 4, inside / 2, inside * 3 / 4, inside})) << "one step a note";
-    EXPECT_FALSE(journal().sealProgressFrame.visible());
+    EXPECT_FALSE(journal().progressTrack.visible());
     EXPECT_TRUE(journal().sealAllButton.enabled());
     EXPECT_EQ(journal().超级按钮_关闭9.text(), journal::filledIn(ui::seal_all_done, {"3", "0", "1"}));
     EXPECT_EQ(unsealed(note("2026-12-13.rje")), "\xBD\xF1\xCC\xEC");

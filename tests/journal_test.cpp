@@ -52,6 +52,28 @@ TEST(JournalDates, ADateAtTheStartOfTheNameWinsWhenTheCalendarHasThatDay) {
     for (const NameCase& c : cases) EXPECT_EQ(dateInName(c.name), c.date) << c.name;
 }
 
+TEST(JournalDates, ADaysSecondAndLaterNotesNumberTheirPageAndReadItBack) {
+    const std::pair<const char*, int> cases[] = {
+        {"2026-12-13.rjb", 1},
+        {"2026-12-13 (2).rjb", 2},
+        {"2026-12-13 (12).TXT", 12},
+        {"20261213 (3).rje", 3},
+        {"2026-12-13 (2)", 2},
+        {"2026-12-13 (0).rjb", 1},
+        {"2026-12-13 (2.rjb", 1},
+        {"2026-12-13 ().rjb", 1},
+        {"2026-12-13(2).rjb", 1},
+        {"2026-12-13 (x).rjb", 1},
+        {"2026-12-13 (1234567890).rjb", 1},  // no page the program writes
+        {"2023-02-29 (2).rjb", 1},           // no day, no page
+        {"note (2).rjb", 1},
+    };
+    for (const auto& [name, page] : cases) EXPECT_EQ(pageInName(name), page) << name;
+    for (const int page : {1, 2, 9, 10, 123}) EXPECT_EQ(pageInName(pageName({2026, 1, 5}, page) + ".rjb"), page);
+    EXPECT_EQ(pageName({2026, 1, 5}, 1), "2026-01-05");
+    EXPECT_EQ(pageName({2026, 1, 5}, 3), "2026-01-05 (3)");
+}
+
 TEST(JournalDates, DayNumbersCountAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ(dayNumber({1970, 1, 1}), 0);
     EXPECT_EQ(dayNumber({2024, 3, 1}) - dayNumber({2024, 2, 28}), 2);
@@ -139,10 +161,33 @@ TEST(JournalSearch, TheLineAroundTheMatchIsCutWhereItGoesOn) {
     const Text line = lineAround(text, text.find(gb("找到")));
     EXPECT_TRUE(line.starts_with(ui::journal_ellipsis)) << line;
     EXPECT_TRUE(line.ends_with(ui::journal_ellipsis)) << line;
-    EXPECT_NE(line.find(gb("找到了后面")), Text::npos);
+    // A few characters before the match, so the match itself stands where
+    // a narrow title column still shows it.
+    EXPECT_TRUE(line.starts_with(Text(ui::journal_ellipsis) + gb("七八九十找到了后面"))) << line;
     EXPECT_EQ(line.find(gb("第")), Text::npos);
     EXPECT_EQ(lineAround(gb("短短\r\n一行"), 6), gb("一行"));
     EXPECT_EQ(lineAround("abc", 0), "abc");
+}
+
+TEST(JournalSearch, EveryMatchOfEveryWordIsMarkedOnceInOrder) {
+    struct Case {
+        const char* text;
+        const char* typed;
+        std::vector<std::pair<const char*, const char*>> marks;  // the text before each mark, the mark
+    };
+    const Case cases[] = {
+        {"公园 park, Park 和 PARK", "park", {{"公园 ", "park"}, {"公园 park, ", "Park"}, {"公园 park, Park 和 ", "PARK"}}},
+        {"湖边散步，湖边读书", "读书 湖边", {{"", "湖边"}, {"湖边散步，", "湖边"}, {"湖边散步，湖边", "读书"}}},
+        {"abcd", "abc bcd", {{"", "abc"}}},  // overlapping: the earlier stands
+        {"丄", "a", {}},  // 丄's second byte is an A: never a byte inside a character
+        {"nothing here", "", {}},
+    };
+    for (const Case& c : cases) {
+        const Text text = gb(c.text);
+        std::vector<TextSpan> expected;
+        for (const auto& [before, mark] : c.marks) expected.push_back({gb(before).size(), gb(mark).size()});
+        EXPECT_EQ(everyMatch(text, searchWords(gb(c.typed))), expected) << c.text;
+    }
 }
 
 TEST(JournalEntry, TitleIsTheFirstLineThatSaysSomethingAndBlanksAreNoCharacters) {
@@ -211,6 +256,44 @@ TEST_F(JournalFolder, ListsTheNotesOfEverySubfolderNewestFirst) {
     EXPECT_EQ(index.entries()[0]->path, folder() + "\\2026\\12\\20261210.rjb");
     EXPECT_EQ(index.entries()[2]->title, "secret.rje") << "no key, no words";
     EXPECT_EQ(index.entries()[3]->date, (Date{2025, 6, 1}));  // the last write, without a date in the name
+}
+
+TEST_F(JournalFolder, ADaysNotesStandInTheOrderOfTheirPagesWhateverTheirLastWrite) {
+    // The first page edited last, the tenth written before the second.
+    writtenOn(put("2026-12-13 (10).rjb", "tenth"), 2026, 12, 13);
+    writtenOn(put("2026-12-13 (2).rjb", "second"), 2026, 12, 14);
+    writtenOn(put("2026-12-13.rjb", "first"), 2026, 12, 15);
+    put("2026-12-14.rjb", "next day");
+    const Index index = rescan(*backend, folder(), {});
+    EXPECT_EQ(names(index),
+              (std::vector<Text>{"2026-12-14.rjb", "2026-12-13 (10).rjb", "2026-12-13 (2).rjb", "2026-12-13.rjb"}));
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(index.entries()[i]->date, (Date{2026, 12, 13}));
+}
+
+TEST_F(JournalFolder, ThisDayInEarlierYearsListsItsNotesLatestYearFirst) {
+    put("2019-12-13.rjb", gb("七年前的今天"));
+    put("2024/2024-12-13 (2).rjb", gb("前年的第二篇"));
+    put("2024-12-13.txt", gb("前年"));
+    put("2025-12-12.rjb", "the day before");
+    put("2026-12-13.rjb", "today itself");
+    put("2027-12-13.rjb", "a later year");
+    put("2024-02-29.rjb", "leap day");
+    put("2023-02-28.rjb", "a 28th");
+    const Index index = rescan(*backend, folder(), {});
+    const auto years = [&](Date today) {
+        std::vector<std::pair<Text, Text>> rows;
+        for (const ListRow& row : pastYears(index, today).rows) rows.emplace_back(row.cells[0], row.cells[1]);
+        return rows;
+    };
+    using Rows = std::vector<std::pair<Text, Text>>;
+    EXPECT_EQ(years({2026, 12, 13}), (Rows{{gb("2024 年的今天"), gb("前年的第二篇")},
+                                           {gb("2024 年的今天"), gb("前年")},
+                                           {gb("2019 年的今天"), gb("七年前的今天")}}));
+    EXPECT_EQ(pastYears(index, {2026, 12, 13}).rows[2].key, folder() + "\\2019-12-13.rjb");
+    EXPECT_TRUE(years({2026, 12, 14}).empty());
+    // The 29th of February is remembered on the 28th of a year without one.
+    EXPECT_EQ(years({2026, 2, 28}), (Rows{{gb("2024 年的今天"), "leap day"}, {gb("2023 年的今天"), "a 28th"}}));
+    EXPECT_EQ(years({2028, 2, 28}), (Rows{{gb("2023 年的今天"), "a 28th"}}));
 }
 
 TEST_F(JournalFolder, EveryEncodingTheEditorOpensIsSearchedAsItsText) {

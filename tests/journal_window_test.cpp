@@ -3,6 +3,7 @@
 // export, and today's page in the editor's first save.
 #include "text/gb18030.h"
 #include "text/unicode.h"
+#include "app/dates.h"
 #include "journal/journal_window.h"
 #include "tests/main_fixture.h"
 
@@ -94,9 +95,13 @@ TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgo
         for (const ListRow& row : journal().列表框1.rows()) titles.push_back(row.cells[1]);
         return titles;
     };
+    // Neither the index nor the rows the list showed keep a word of them.
     const auto forgotten = [&] {
         for (const journal::EntryPointer& entry : journal().index().entries())
             if (entry->name.ends_with(".rje") && (!entry->text.empty() || entry->title != entry->name)) return false;
+        for (const ListRow& row : journal().列表框1.storedRows())
+            for (const Text& cell : row.cells)
+                if (cell.find(gb("秘密")) != Text::npos || cell.find(gb("读书")) != Text::npos) return false;
         return true;
     };
     openJournal();
@@ -122,7 +127,7 @@ TEST_F(JournalTest, TypingListsExactlyTheNotesThatHoldTheWordsWithTheLineAroundT
     openJournal();
     backend->type(journal().编辑框1, "park");
     EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-10"}));
-    EXPECT_EQ(journal().列表框1.rows()[0].cells[1], gb("又去了公园 Park"));
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[1], gb("…了公园 Park")) << "a few characters before the match";
     backend->type(journal().编辑框1, gb("公园"));
     EXPECT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-10"}));
     backend->type(journal().编辑框1, gb("公园 开心"));
@@ -145,15 +150,115 @@ TEST_F(JournalTest, EnterOpensTheChosenNoteIntoTheEditorAsThePlusButtonDoes) {
     EXPECT_EQ(mainNotice(), std::string(ui::loaded));
     EXPECT_EQ(main().编辑框2.text(), notes() + "\\2026-12-13.rjb");
     EXPECT_TRUE(peer().active);
+    EXPECT_EQ(main().focus(), &main().编辑框1) << "the keyboard is in the note";
+    // The journal steps aside, so nothing covers the note, and comes back
+    // as it was.
+    EXPECT_FALSE(journal().visible());
+    EXPECT_TRUE(journal().loaded());
     // As after "+": the text it replaced comes back with the edit box's undo.
     backend->undo(main().编辑框1);
     EXPECT_EQ(main().编辑框1.text(), "unsaved words");
 
+    ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+    EXPECT_TRUE(journal().visible());
+    EXPECT_EQ(journal().编辑框1.text(), gb("公园"));
     backend->doubleClickRow(journal().列表框1, 1);
     EXPECT_EQ(main().编辑框1.text(), gb("又去了公园 Park"));
     // The next save starts from the note's own path.
     backend->click(main().超级按钮_关闭6);
     EXPECT_EQ(backend->fileDialogs.back().fileName, notes() + "\\2026-12-10.txt");
+}
+
+TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTheArrows) {
+    putYear();
+    openJournal();
+    Control& preview = journal().preview;
+    EXPECT_EQ(preview.text(), gb("今天去公园散步\r\n很开心")) << "the newest, before any row is chosen";
+    EXPECT_TRUE(preview.highlights().empty());
+
+    backend->type(journal().编辑框1, gb("公园"));
+    EXPECT_EQ(preview.text(), gb("今天去公园散步\r\n很开心"));
+    EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("今天去").size(), gb("公园").size()}}));
+    backend->chooseRow(journal().列表框1, 1);
+    EXPECT_EQ(preview.text(), gb("又去了公园 Park"));
+    EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了").size(), gb("公园").size()}}));
+
+    backend->type(journal().编辑框1, "park");
+    EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了公园 ").size(), 4}}));
+    backend->type(journal().编辑框1, gb("电影"));
+    EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
+}
+
+TEST_F(JournalTest, WithoutNotesThePreviewSaysWhereTheJournalLooksAndHowToBegin) {
+    openJournal();
+    const Text hint = journal().preview.text();
+    EXPECT_NE(hint.find(Text(ui::journal_empty_head)), Text::npos) << hint;
+    EXPECT_NE(hint.find(notes()), Text::npos) << hint;
+    EXPECT_NE(hint.find(Text(ui::journal_empty_how)), Text::npos) << hint;
+
+    backend->type(main().编辑框1, gb("第一篇"));
+    backend->fileAnswers.push_back(notes() + "\\2026-12-13");
+    backend->click(main().超级按钮_关闭6);
+    backend->runPending();
+    EXPECT_EQ(journal().preview.text(), gb("第一篇"));
+}
+
+TEST_F(JournalTest, ThisDayInEarlierYearsIsListedAndOneStepFromThePreviewAndTheEditor) {
+    putYear();
+    putNote("2024-12-13.rjb", gb("两年前的今天"));
+    putNote("2019/2019-12-13.txt", gb("七年前的今天"));
+    openJournal();
+    const std::vector<ListRow>& past = journal().pastYears.rows();
+    ASSERT_EQ(past.size(), 2u);
+    EXPECT_EQ(past[0].cells, (std::vector<Text>{gb("2024 年的今天"), gb("两年前的今天")}));
+    EXPECT_EQ(past[1].cells, (std::vector<Text>{gb("2019 年的今天"), gb("七年前的今天")}));
+    EXPECT_EQ(journal().pastHeading.text(), ui::journal_past_heading);
+
+    backend->chooseRow(journal().pastYears, 1);
+    EXPECT_EQ(journal().preview.text(), gb("七年前的今天"));
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), gb("七年前的今天"));
+    EXPECT_EQ(main().编辑框2.text(), notes() + "\\2019\\2019-12-13.txt");
+}
+
+TEST_F(JournalTest, WithoutEarlierYearsThePanelSaysSo) {
+    putYear();
+    openJournal();
+    EXPECT_TRUE(journal().pastYears.rows().empty());
+    EXPECT_EQ(journal().pastHeading.text(), ui::journal_past_none);
+}
+
+TEST_F(JournalTest, ASearchOverManyNotesAnswersWithAScreenAtOnceAndNeverWithOlderWordsAfterNewer) {
+    const int today = dayNumber(backend->todayIs);
+    for (int day = 0; day < 400; ++day)
+        putNote(dateText(fromDayNumber(today - day)) + ".rjb", day == 399 ? "rare words" : "daily words");
+    openJournal();
+    ASSERT_EQ(journal().列表框1.rows().size(), 400u);
+
+    backend->type(journal().编辑框1, "daily");
+    EXPECT_EQ(journal().列表框1.rows().size(), 24u) << "the first screen, at once";
+    EXPECT_EQ(journal().preview.text(), "daily words");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 399u) << "the rest, from the worker";
+
+    // The oldest note only: the newest notes hold nothing, the worker finds it.
+    backend->type(journal().编辑框1, "rare");
+    EXPECT_TRUE(journal().列表框1.rows().empty());
+    backend->runPending();
+    ASSERT_EQ(journal().列表框1.rows().size(), 1u);
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[0], dateText(fromDayNumber(today - 399)));
+
+    // A newer search before the older one is answered: the older never
+    // shows, whether it was still searching or had found its row already.
+    backend->type(journal().编辑框1, "rare ");
+    backend->type(journal().编辑框1, "");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 400u);
+    backend->type(journal().编辑框1, "rare");
+    backend->runOne();  // the worker has searched; its answer waits
+    backend->type(journal().编辑框1, "");
+    backend->runPending();
+    EXPECT_EQ(journal().列表框1.rows().size(), 400u);
 }
 
 TEST_F(JournalTest, AChosenDayShowsThatDaysEntriesUntilAllIsPressed) {
@@ -228,9 +333,43 @@ TEST_F(JournalTest, TheFirstSaveOffersTodaysPageInTheNotesFolder) {
     backend->click(main().超级按钮_关闭6);
     EXPECT_EQ(backend->fileDialogs.back().fileName, "2026-12-14");
     EXPECT_TRUE(fileBytes(Text(ui::notes_folder) + "\\2026-12-14.RJB"));
-    // Later saves start from the path confirmed last, as before.
+    // Later saves of the same note start from the path confirmed last, as before.
     backend->click(main().超级按钮_关闭6);
     EXPECT_EQ(backend->fileDialogs.back().fileName, notes() + "\\2026-12-14");
+}
+
+TEST_F(JournalTest, EveryNewNoteOfTheDayGetsAFreshPageAndTheJournalListsThemAllUnderIt) {
+    std::filesystem::create_directories(hostPath(ui::notes_folder));
+    const auto writeAndSave = [&](std::string_view words) {
+        backend->click(main().超级按钮_关闭3);
+        backend->type(main().编辑框1, Text(words));
+        // The user presses Enter in the save dialog: the name it proposes,
+        // in the folder it starts in.
+        backend->whileModal = [&] {
+            const FileDialogRequest& shown = backend->fileDialogs.back();
+            backend->fileAnswers.push_back(shown.initialDirectory + "\\" + shown.fileName);
+        };
+        ASSERT_TRUE(backend->pressShortcut(main(), 'S'));
+        EXPECT_EQ(mainNotice(), ui::saved_rjb);
+    };
+    writeAndSave("morning");
+    writeAndSave("evening");
+    EXPECT_TRUE(backend->boxes.empty()) << "nothing was there to replace";
+    EXPECT_EQ(fileBytes(Text(ui::notes_folder) + "\\2026-12-13.RJB"), "morning");
+    EXPECT_EQ(fileBytes(Text(ui::notes_folder) + "\\2026-12-13 (2).RJB"), "evening");
+
+    openJournal();
+    ASSERT_EQ(listedDates(), (std::vector<Text>{"2026-12-13", "2026-12-13"}));
+    EXPECT_EQ(journal().列表框1.rows()[0].cells[1], "evening");
+    EXPECT_EQ(journal().列表框1.rows()[1].cells[1], "morning");
+
+    // After an open, the next new note is not the opened one's name.
+    backend->chooseRow(journal().列表框1, 1);
+    enter();
+    ASSERT_EQ(main().编辑框1.text(), "morning");
+    writeAndSave("night");
+    EXPECT_EQ(fileBytes(Text(ui::notes_folder) + "\\2026-12-13 (3).RJB"), "night");
+    EXPECT_EQ(fileBytes(Text(ui::notes_folder) + "\\2026-12-13.RJB"), "morning");
 }
 
 TEST_F(JournalTest, AnEmptyOrMissingNotesFolderGivesAnEmptyListAndNoError) {

@@ -3,7 +3,10 @@
 #include "app/common_dialog.h"
 #include "app/files.h"
 #include "documents/note_documents.h"
+#include "documents/note_names.h"
 #include "tests/main_fixture.h"
+
+#include <random>
 
 namespace inkmoss {
 namespace {
@@ -181,8 +184,9 @@ TEST_F(NoteTest, SaveWritesExactlyTheTextWithTheExtensionAndRemembersThePath) {
     ASSERT_EQ(backend->fileDialogs.size(), 1u);
     const FileDialogRequest& first = backend->fileDialogs[0];
     EXPECT_TRUE(first.save);
+    // No question of the dialog's about an existing name: the program asks its own.
     EXPECT_EQ(first.flags, kOfnExplorer | kOfnEnableSizing | kOfnHideReadOnly | kOfnDontAddToRecent |
-                               kOfnFileMustExist | kOfnOverwritePrompt | kOfnPathMustExist);
+                               kOfnFileMustExist | kOfnPathMustExist);
     EXPECT_EQ(first.filter, dialogFilter(ui::note_filter));
     EXPECT_EQ(first.filterIndex, 1);
     // The first save of a run offers today's page in the notes folder.
@@ -218,30 +222,75 @@ TEST_F(NoteTest, ACancelledSaveWritesNothingAndSaysSo) {
     EXPECT_EQ(mainNotice(), ui::save_cancelled);
     EXPECT_TRUE(filesInRunDirectory().empty());
     EXPECT_TRUE(text().modified());
-    EXPECT_EQ(main().通用对话框1.dialog().fileName, "") << "a cancel keeps the old name";
+    saveRjb(std::nullopt);
+    EXPECT_EQ(backend->fileDialogs.back().fileName, "2026-12-13") << "still today's page after a cancel";
 }
 
-TEST_F(NoteTest, AnExistingFileOfTheLongerNameIsReplacedOnlyWhenTheUserSaysSo) {
+TEST_F(NoteTest, AnExistingNameIsReplacedOnlyAtYesAndNoGoesBackToTheDialog) {
     putFile("\\note.RJB", "old");
+    putFile("\\typed.rjb", "old");
     backend->type(text(), "new");
+    // "否" to "note": the dialog again, on the name typed, and "other" is saved.
     backend->answers = {kAnswerNo};
-    saveRjb(path("note"));
+    backend->fileAnswers = {path("note"), path("other")};
+    backend->click(main().超级按钮_关闭6);
     ASSERT_EQ(backend->boxes.size(), 1u);
     EXPECT_EQ(backend->boxes[0].text, ui::replace_question);
     EXPECT_EQ(backend->boxes[0].caption, ui::info_caption);
     EXPECT_EQ(backend->boxes[0].style & 0xF, kBoxYesNo);
+    EXPECT_EQ(backend->boxes[0].style & kBoxDefaultSecond, kBoxDefaultSecond) << "Enter answers 否";
     EXPECT_EQ(backend->boxes[0].owner, &main());
+    ASSERT_EQ(backend->fileDialogs.size(), 2u);
+    EXPECT_EQ(backend->fileDialogs[1].fileName, path("note"));
     EXPECT_EQ(fileBytes("\\note.RJB"), "old");
+    EXPECT_EQ(fileBytes("\\other.RJB"), "new");
+    EXPECT_EQ(mainNotice(), ui::saved_rjb);
+
+    // The note's own document is saved over without a question.
+    backend->type(text(), "newer");
+    saveRjb(path("other"));
+    EXPECT_EQ(backend->boxes.size(), 1u);
+    EXPECT_EQ(fileBytes("\\other.RJB"), "newer");
+
+    // A name typed whole is the program's to ask about too; "否" and then a
+    // cancel of the dialog saves nothing.
+    backend->answers = {kAnswerNo};
+    saveRjb(path("typed.rjb"));
+    EXPECT_EQ(backend->boxes.size(), 2u);
+    EXPECT_EQ(fileBytes("\\typed.rjb"), "old");
     EXPECT_EQ(mainNotice(), ui::save_cancelled);
 
     backend->answers = {kAnswerYes};
     saveRjb(path("note"));
-    EXPECT_EQ(fileBytes("\\note.RJB"), "new");
+    EXPECT_EQ(fileBytes("\\note.RJB"), "newer");
     EXPECT_EQ(mainNotice(), ui::saved_rjb);
+}
 
-    saveRjb(path("note.rjb"));
-    EXPECT_EQ(backend->boxes.size(), 2u) << "the dialog itself asked about the name as typed";
-    EXPECT_EQ(fileBytes("\\note.rjb"), "new");
+struct FreeNameCase {
+    std::vector<const char*> files;
+    const char* proposed;
+};
+
+TEST(NoteNames, ANewNoteIsOfferedTheDaysFirstPageNoFileHasTaken) {
+    const FreeNameCase cases[] = {
+        {{}, "2026-12-13"},
+        {{"2026-12-12.rjb", "2026-12-13 evening.txt", "2026-12-14.rjb"}, "2026-12-13"},
+        {{"2026-12-13.RJB"}, "2026-12-13 (2)"},
+        {{"2026-12-13.txt"}, "2026-12-13 (2)"},
+        {{"2026-12-13.rje", "2026-12-13 (2).RJB"}, "2026-12-13 (3)"},
+        {{"2026-12-13.RjB", "2026-12-13 (2).Txt", "2026-12-13 (3)"}, "2026-12-13 (4)"},  // any case, no extension
+        {{"2026-12-13 (3).rjb"}, "2026-12-13"},
+        {{"2026-12-13.rjb", "2026-12-13 (3).rjb"}, "2026-12-13 (2)"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("inkmoss-names-" + std::to_string(std::random_device()()));
+    for (const FreeNameCase& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* name : c.files) std::ofstream(dir / name) << "x";
+        HeadlessBackend backend(dir);
+        EXPECT_EQ(freeNoteName(backend, backend.runDirectory(), {2026, 12, 13}), c.proposed) << c.files.size();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
@@ -363,6 +412,7 @@ TEST_F(NoteTest, AnOpenThatFailsOrIsCancelledKeepsTheNote) {
     EXPECT_EQ(mainNotice(), ui::load_failed);
     EXPECT_EQ(text().text(), "my note");
     EXPECT_TRUE(text().modified());
+    EXPECT_EQ(main().编辑框2.text(), "") << "still a new note, not the document that failed";
 }
 
 TEST_F(NoteTest, ClearEmptiesTheNoteWithoutAQuestionAndCanBeUndone) {

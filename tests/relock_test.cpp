@@ -66,6 +66,12 @@ TEST_F(RelockTest, EachWayOfLockingSaysWhy) {
     } cases[] = {
         {"session or sleep", [this] { main().onAway(); }, ui::locked_by_hand},
         {"Ctrl+L", [this] { main().onShortcut('L'); }, ui::locked_by_hand},
+        {"Ctrl+L in the journal",
+         [this] {
+             backend->click(main().透明标签6);
+             program->journal().onShortcut('L');
+         },
+         ui::locked_by_hand},
         {"锁定 in the tray",
          [this] {
              backend->menuChoice = trayItem(ui::menu_lock);

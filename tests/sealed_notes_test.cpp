@@ -182,6 +182,41 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
     }
 }
 
+// What was meant to be encrypted and is not is refused as damaged, never
+// shown as text cut at its first zero, and no save replaces it unasked.
+TEST_F(SealedNotes, AFileMeantToBeEncryptedThatIsNotIsRefusedAsDamaged) {
+    const std::string sealed = sealedForPassword(kWords);
+    std::string markChanged = sealed;
+    markChanged[2] = 'X';
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"mark.txt", markChanged},
+        {"first.rjb", std::string(1, 'J') + sealed.substr(1)},
+        {"plain.rje", "plain words"},
+        {"empty.rje", ""},
+    };
+    backend->type(note(), "mine");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.file);
+        putFile("\\" + std::string(each.file), each.bytes);
+        open(each.file);
+        EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
+        EXPECT_EQ(note().text(), "mine") << "the text area keeps its text";
+        backend->fileAnswers.push_back(std::nullopt);
+        main().onShortcut('S');
+        EXPECT_NE(backend->fileDialogs.back().fileName, path(each.file)) << "the save offers another name";
+        EXPECT_EQ(fileBytes("\\" + std::string(each.file)), each.bytes);
+    }
+    // Two bytes away from the mark, and not named so: an ordinary document.
+    std::string farther = markChanged;
+    farther[3] = 'X';
+    putFile("\\farther.txt", farther);
+    open("farther.txt");
+    EXPECT_EQ(mainNotice(), std::string(ui::loaded_up_to_zero));
+}
+
 TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     // The run's first save also asks where the diary lives; the saves
     // counted here are the later ones.
@@ -191,6 +226,10 @@ TEST_F(SealedNotes, EveryFailingFileCallOfAnEncryptedSaveLeavesTheOldFile) {
     // The first encrypted save also remembers the type in the settings.
     save("first.RJE", 3);
     backend->type(note(), kWords);
+    // Back to the first name, which the program asks about.
+    backend->answers = {kAnswerYes};
+    save("n.RJE", 3);
+    // From the second save on, the note's own document: the writes alone.
     backend->fileCalls = 0;
     save("n.RJE", 3);
     const int calls = backend->fileCalls;
@@ -251,7 +290,7 @@ TEST_F(SealedDrafts, APlainDraftOfAnEarlierVersionIsOfferedAndThenStoredEncrypte
     EXPECT_EQ(note().text(), kWords) << "and it is offered again, from the encrypted draft";
 }
 
-TEST_F(SealedDrafts, ADraftOfAnotherPasswordAsksForItAndOneThatDoesNotOpenIsLeftAlone) {
+TEST_F(SealedDrafts, ADraftOfAnotherPasswordAsksForItAndOneThatDoesNotOpenIsSetAside) {
     const std::string bytes = sealedElsewhere(kWords, "旧密码");
     putFile(ui::draft_file, bytes);
     rerun({kAnswerYes}, {Text("旧密码")});
@@ -264,10 +303,35 @@ TEST_F(SealedDrafts, ADraftOfAnotherPasswordAsksForItAndOneThatDoesNotOpenIsLeft
     rerun({kAnswerYes}, {Text("旧密码")});
     EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
     EXPECT_EQ(note().text(), "");
+    EXPECT_EQ(fileBytes(ui::draft_bad_file), changed) << "what does not open is kept under a name of its own";
     backend->type(note(), "new words");
     backend->advance(2000);
-    EXPECT_EQ(fileBytes(ui::draft_file), changed) << "what does not open is never written over";
-    EXPECT_EQ(mainNotice(), std::string(ui::draft_failed));
+    EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), "new words") << "and drafts go on for the run";
+
+    // An empty draft, and a second one that does not open, go aside too,
+    // never over the first.
+    const auto numbered = [](const char* number) {
+        Text name(ui::draft_bad_file);
+        return name.insert(name.size() - 4, number);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        Text aside;
+    } cases[] = {
+        {"empty", "", numbered(".2")},
+        {"changed", changed + "x", numbered(".3")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        putFile(ui::draft_file, each.bytes);
+        rerun({}, {Text("旧密码")});
+        EXPECT_EQ(fileBytes(each.aside), each.bytes);
+        EXPECT_EQ(fileBytes(ui::draft_bad_file), changed);
+        backend->type(note(), each.name);
+        backend->advance(2000);
+        EXPECT_EQ(unsealed(fileBytes(ui::draft_file)), each.name);
+    }
 }
 
 TEST_F(SealedDrafts, APlainPasswordWhoseReplacementFailsStillUnlocksAndIsReplacedNextTime) {

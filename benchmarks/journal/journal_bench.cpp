@@ -1,14 +1,16 @@
 // The journal over years of notes: how long after the window is asked for
-// the list holds every note, how long each keystroke of a search takes once
-// the index is built, and the memory the index takes against the notes'
-// own size. Prints figures; judges nothing.
+// the list holds every note, by name and then by title, how long the main
+// window takes to answer meanwhile, how long each keystroke of a search
+// takes once the index is built, and the memory the index takes against
+// the notes' own size. Prints each figure beside its goal; judges nothing.
 //
 //   journal_bench.exe [notes] [--hold seconds]
 //
-// One note a day back from today, about 2 KB of GB18030 each, in a folder a
+// One note a day back from today, 300 to 1,500 characters of GB18030 each
+// (one in twenty UTF-8, one in a hundred encrypted `.rje`), in a folder a
 // year under the notes folder. A keystroke is a WM_CHAR sent to the search
-// box, timed until the list has painted the rows it leads to. --hold keeps
-// the window on the screen afterwards, for a picture of it.
+// box, timed until the list and the preview have painted what it leads to.
+// --hold keeps the window on the screen afterwards, for a picture of it.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -27,7 +29,11 @@
 #include "text/unicode.h"
 #include "composition/inkmoss.h"
 #include "app/dates.h"
+#include "documents/note_documents.h"
 #include "journal/journal_index.h"
+#include "journal/journal_rows.h"
+#include "vault/key_block.h"
+#include "vault/vault.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/win32_backend.h"
@@ -68,6 +74,18 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double percentile95(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[(values.size() * 95 + 99) / 100 - 1];
+}
+
+// The note of `day`: its characters, the text cut to a whole sentence.
+std::string noteOfLength(int day) {
+    const std::size_t characters = 300 + static_cast<std::size_t>(day * 7919 % 1201);
+    // About 1.9 bytes a character in this mix of Chinese and English.
+    return noteFor(day, characters * 19 / 10);
+}
+
 SIZE_T privateBytes() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof(counters);
@@ -93,6 +111,11 @@ int main(int argc, char** argv) {
     const inkmoss::Text notes = run + inkmoss::Text(inkmoss::ui::notes_folder);
 
     inkmoss::Win32Backend backend(run);
+    inkmoss::Inkmoss program(backend);
+    // The unlock's key, so the encrypted notes open as they do for the user.
+    const auto unlocked = inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
+    if (!unlocked) return 1;
+    program.vault().adopt(unlocked->key);
     const int today = inkmoss::dayNumber(backend.today());
     std::size_t noteBytes = 0;
     std::error_code left;
@@ -102,12 +125,21 @@ int main(int argc, char** argv) {
         const inkmoss::Date date = inkmoss::fromDayNumber(day);
         const inkmoss::Text folder = notes + "\\" + std::to_string(date.year);
         std::filesystem::create_directories(std::filesystem::path(inkmoss::wide(folder)));
-        const std::string note = noteFor(day, 2000);
+        const std::string note = noteOfLength(day);
         noteBytes += note.size();
-        std::ofstream(std::filesystem::path(inkmoss::wide(folder + "\\" + inkmoss::dateText(date) + ".rjb")), std::ios::binary) << note;
+        std::string bytes = note;
+        const char* extension = ".rjb";
+        if (n % 100 == 99) {
+            bytes = *program.vault().seal(note);
+            extension = ".rje";
+        } else if (n % 20 == 19) {
+            bytes = inkmoss::noteBytes(note, inkmoss::NoteEncoding::Utf8);
+        }
+        std::ofstream(std::filesystem::path(inkmoss::wide(folder + "\\" + inkmoss::dateText(date) + extension)),
+                      std::ios::binary)
+            << bytes;
     }
 
-    inkmoss::Inkmoss program(backend);
     program.start();
     if (!program.load(program.main())) return 1;
     pumpWaiting();
@@ -119,17 +151,26 @@ int main(int argc, char** argv) {
     const double shown = now();
     const HWND list = static_cast<inkmoss::Win32ControlPeer*>(journal.列表框1.peer())->handle();
     const HWND box = static_cast<inkmoss::Win32ControlPeer*>(journal.编辑框1.peer())->handle();
-    while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < count && now() - asked < 60000) {
+    const HWND preview = static_cast<inkmoss::Win32ControlPeer*>(journal.preview.peer())->handle();
+    // The main window's answer while the journal indexes: every window of
+    // the program shares the user-interface thread, so a key for the main
+    // window waits as long as the thread is busy with what came before it.
+    // Each turn of the message loop is timed.
+    std::vector<double> answers;
+    double marked = 0;
+    const auto waitWhileProbing = [&] {
+        const double turn = now();
         pumpWaiting();
+        answers.push_back(now() - turn);
+        if (!marked && journal.月历1.markedDays().size() >= static_cast<std::size_t>(count)) marked = now();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
+    };
+    while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < count && now() - asked < 60000) waitWhileProbing();
     UpdateWindow(list);
     const double listed = now();
-    while (!inkmoss::journal::allRead(journal.index()) && now() - asked < 120000) {
-        pumpWaiting();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
+    while (!inkmoss::journal::allRead(journal.index()) && now() - asked < 120000) waitWhileProbing();
     const double indexed = now();
+    if (!marked) marked = indexed;
     const SIZE_T after = privateBytes();
 
     std::size_t indexBytes = 0;
@@ -138,29 +179,52 @@ int main(int argc, char** argv) {
                       entry->path.capacity() + entry->name.capacity();
 
     std::printf("%d notes, %.1f MiB of text\n", count, static_cast<double>(noteBytes) / (1 << 20));
-    std::printf("window shown after   %8.1f ms\n", shown - asked);
-    std::printf("every note listed at %8.1f ms\n", listed - asked);
-    std::printf("every note read at   %8.1f ms\n", indexed - asked);
-    std::printf("index                %8.1f MiB (%.2f x the notes)\n", static_cast<double>(indexBytes) / (1 << 20),
-                static_cast<double>(indexBytes) / static_cast<double>(noteBytes));
-    std::printf("committed memory grew  %8.1f MiB (%.2f x the notes)\n", static_cast<double>(after - before) / (1 << 20),
-                static_cast<double>(after - before) / static_cast<double>(noteBytes));
+    std::printf("window shown after              %8.1f ms\n", shown - asked);
+    std::printf("every note listed by name at    %8.1f ms\n", listed - asked);
+    std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", indexed - asked);
+    std::printf("every day marked at             %8.1f ms   goal <= 1000 ms\n", marked - asked);
+    std::printf("totals (every note read) at     %8.1f ms   goal <= 1000 ms\n", indexed - asked);
+    std::printf("main window answers, p95        %8.1f ms   goal <= 100 ms (max %.1f ms, %zu turns)\n",
+                percentile95(answers), answers.empty() ? 0.0 : *std::max_element(answers.begin(), answers.end()),
+                answers.size());
+    std::printf("index                           %8.2f x the notes' text   goal <= 2 (%.1f MiB)\n",
+                static_cast<double>(indexBytes) / static_cast<double>(noteBytes), static_cast<double>(indexBytes) / (1 << 20));
+    std::printf("committed memory grew           %8.2f x the notes' text (%.1f MiB)\n",
+                static_cast<double>(after - before) / static_cast<double>(noteBytes), static_cast<double>(after - before) / (1 << 20));
 
     // Each keystroke of a few searches, and the backspaces that undo them.
-    std::vector<double> keys;
+    // The first screen is the answer the keystroke waits for; every row
+    // follows from the worker.
+    std::vector<double> keys, everyRow;
     for (const wchar_t* word : {L"\x516C\x56ED", L"park", L"\x7EA2\x70E7\x8089", L"budget plan", L"xyzzy"}) {
         const std::size_t length = std::wcslen(word);
+        std::wstring typed;
         for (std::size_t i = 0; i < 2 * length; ++i) {
             const wchar_t key = i < length ? word[i] : L'\b';
+            if (key == L'\b')
+                typed.pop_back();
+            else
+                typed += key;
+            const auto rows = static_cast<LRESULT>(
+                inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed)).rows.size());
             const double start = now();
             SendMessageW(box, WM_CHAR, key, 1);
             UpdateWindow(list);
+            UpdateWindow(preview);
             keys.push_back(now() - start);
+            while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != rows && now() - start < 10000) {
+                pumpWaiting();
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            }
+            UpdateWindow(list);
+            everyRow.push_back(now() - start);
             pumpWaiting();
         }
     }
-    std::printf("search keystroke     %8.1f ms median, %.1f ms max, %zu keys\n", median(keys),
-                *std::max_element(keys.begin(), keys.end()), keys.size());
+    std::printf("search keystroke, p95           %8.1f ms   goal <= 50 ms (median %.1f ms, max %.1f ms, %zu keys)\n",
+                percentile95(keys), median(keys), *std::max_element(keys.begin(), keys.end()), keys.size());
+    std::printf("search, every row listed, p95   %8.1f ms   (median %.1f ms, max %.1f ms)\n", percentile95(everyRow),
+                median(everyRow), *std::max_element(everyRow.begin(), everyRow.end()));
 
     for (const double until = now() + holdSeconds * 1000.0; now() < until;) {
         pumpWaiting();

@@ -224,6 +224,7 @@ void HeadlessBackend::chooseRow(Control& list, int row) {
         throw std::logic_error(std::string("cannot choose that row of ") + list.design().name);
     static_cast<HeadlessControlPeer*>(list.peer())->row = row;
     peerOf(list.owner()).focusedControl = &list;
+    list.owner().onRowChosen(list);
 }
 
 void HeadlessBackend::doubleClickRow(Control& list, int row) {

@@ -73,6 +73,7 @@ struct ScriptedUser {
 struct ScriptedWorld {
     Size screen;
     Date todayIs{2026, 12, 13};
+    ClockTime timeIs{21, 40};
     // How long an edit box takes on the clock to lay its text out in a new
     // font, as a large note does on the real system.
     int fontLayoutMs = 0;
@@ -163,6 +164,7 @@ public:
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override { return todayIs; }
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
+    ClockTime timeOfDay() const override { return timeIs; }
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;

@@ -4,6 +4,7 @@
 #include "platform/win32/list_controls.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/text_view.h"
 #include "platform/win32/web_view.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
@@ -74,6 +75,9 @@ void Win32ControlPeer::createChild() {
     case Kind::MonthCalendar:
         createList();
         return;
+    case Kind::TextView:
+        createTextView();
+        return;
     default:
         return;
     }
@@ -123,6 +127,15 @@ void Win32ControlPeer::createList() {
     if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
+void Win32ControlPeer::createTextView() {
+    hwnd_ = textviews::create(window_.handle(), window_.scale().device(control_.placeInWindow()), id_);
+    if (!hwnd_) return;
+    clipToParents();
+    applyLook();
+    textviews::showText(hwnd_, control_);
+    if (control_.shown()) ShowWindow(hwnd_, SW_SHOWNA);
+}
+
 void Win32ControlPeer::clipToParents() {
     const Rect area = control_.visibleArea();
     if (area == control_.placeInWindow()) {
@@ -154,12 +167,16 @@ void Win32ControlPeer::applyLook() {
     if (control_.design().kind == Kind::EditBox && control_.look().password)
         SendMessageW(hwnd_, EM_SETPASSWORDCHAR, L'*', 0);
     if (control_.design().kind == Kind::ListView) lists::showColours(hwnd_, control_.look());
+    if (control_.design().kind == Kind::TextView) textviews::showColours(hwnd_, control_.look());
 }
 
 Glyphs Win32ControlPeer::glyphs() const {
     // What the user types into a note is drawn in the font the user chose.
     const Kind kind = control_.design().kind;
     if (kind == Kind::EditBox || kind == Kind::WebBrowser) return Glyphs::Any;
+    // What a list or a view shows comes from the notes: Chinese, as often
+    // as not, on a system of any language.
+    if (kind == Kind::ListView || kind == Kind::TextView) return Glyphs::Chinese;
     return holdsChinese(control_.storedText()) ? Glyphs::Chinese : Glyphs::Any;
 }
 
@@ -188,6 +205,8 @@ void Win32ControlPeer::replaceUndoably(const Text& text) {
     writing_ = true;
     SendMessageW(hwnd_, EM_SETSEL, 0, -1);
     SendMessageW(hwnd_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(units.c_str()));
+    // The caret ends after the new text: the user sees where typing goes on.
+    SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
     writing_ = false;
 }
 
@@ -209,6 +228,10 @@ void Win32ControlPeer::changed(Change what) {
         applyFont();
         if (!hwnd_) {
             window_.repaint(area);
+            break;
+        }
+        if (control_.design().kind == Kind::TextView) {
+            textviews::showText(hwnd_, control_);
             break;
         }
         // An edit box clears its modified flag here: the program's own
@@ -252,6 +275,9 @@ void Win32ControlPeer::changed(Change what) {
     case Change::MarkedDays:
         if (hwnd_) lists::showMarkedDays(hwnd_, control_);
         break;
+    case Change::Highlights:
+        if (hwnd_) textviews::showHighlights(hwnd_, control_);
+        break;
     }
 }
 
@@ -267,6 +293,13 @@ LRESULT Win32ControlPeer::notified(NMHDR& header) {
     const Kind kind = control_.design().kind;
     if (kind == Kind::ListView && header.code == LVN_GETDISPINFOW) {
         lists::rowText(control_, reinterpret_cast<NMLVDISPINFOW&>(header), shownCell_);
+    } else if (kind == Kind::ListView && header.code == LVN_ITEMCHANGED) {
+        // The user's choice only: the program's own writes of the rows and
+        // the chosen row are no news to it.
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if (!lists::writing() && change.iItem >= 0 && (change.uNewState & LVIS_SELECTED) &&
+            !(change.uOldState & LVIS_SELECTED))
+            control_.owner().onRowChosen(control_);
     } else if (kind == Kind::ListView && header.code == NM_DBLCLK) {
         // A double click on a row opens it; one on the empty space below does not.
         if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) control_.fire();

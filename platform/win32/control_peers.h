@@ -70,6 +70,7 @@ public:
 private:
     static LRESULT CALLBACK hoverProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createChild();
+    void createTextView();
     void createList();
     void clipToParents();
     void applyLook();

@@ -51,7 +51,18 @@ void monthStates(const Control& control, SYSTEMTIME first, int count, std::vecto
     }
 }
 
+// The program's own writes to a list, nested or not.
+int writes = 0;
+struct Writing {
+    Writing() { ++writes; }
+    ~Writing() { --writes; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+};
+
 }  // namespace
+
+bool writing() { return writes > 0; }
 
 bool prepare() {
     static const bool ready = [] {
@@ -91,6 +102,7 @@ void showColumns(HWND list, const Control& control, Scale scale) {
 }
 
 void showRows(HWND list, const Control& control) {
+    const Writing program;
     SendMessageW(list, LVM_SETITEMCOUNT, control.rows().size(), 0);
     // The rows are new: nothing stays chosen, and the list starts at the top.
     showChosenRow(list, -1);
@@ -99,6 +111,7 @@ void showRows(HWND list, const Control& control) {
 }
 
 void showChosenRow(HWND list, int row) {
+    const Writing program;
     // Only the row chosen now lets go: a change to every row would visit
     // ten years of them.
     LVITEMW none{.stateMask = LVIS_SELECTED | LVIS_FOCUSED};
@@ -149,6 +162,9 @@ void showMarkedDays(HWND calendar, const Control& control) {
     std::vector<MONTHDAYSTATE> states;
     monthStates(control, range[0], count, states);
     if (!states.empty()) SendMessageW(calendar, MCM_SETDAYSTATE, states.size(), reinterpret_cast<LPARAM>(states.data()));
+    // Some calendars only take the days in and draw them at their next
+    // paint: the days written must show as soon as they are known.
+    InvalidateRect(calendar, nullptr, FALSE);
 }
 
 void dayStates(const Control& control, NMDAYSTATE& request, std::vector<MONTHDAYSTATE>& buffer) {

@@ -23,6 +23,9 @@ HWND createListView(HWND parent, const RECT& place, UINT_PTR id, const Control& 
 void showColumns(HWND list, const Control& control, Scale scale);
 void showRows(HWND list, const Control& control);
 void showChosenRow(HWND list, int row);
+// Whether the program itself is changing a list's rows or chosen row now:
+// what the list reports meanwhile is no choice of the user's.
+bool writing();
 int chosenRow(HWND list);
 // Answers LVN_GETDISPINFOW from the control's rows; `buffer` holds the text
 // until the list asks again.

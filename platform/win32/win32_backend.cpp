@@ -174,6 +174,12 @@ Date Win32Backend::today() const {
     return {now.wYear, now.wMonth, now.wDay};
 }
 
+ClockTime Win32Backend::timeOfDay() const {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wHour, now.wMinute};
+}
+
 std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
                                                       int deadlineMs, Window& owner,
                                                       std::function<void(Replies)> late) {
@@ -333,6 +339,13 @@ int Win32Backend::messageLoop() {
                 SendMessageW(root, kTabMessage, GetKeyState(VK_SHIFT) < 0, 0);
                 continue;
             }
+        }
+        // The arrows and the keys that page move through a list, a calendar
+        // or a text: from then on the focus shows, as Tab shows it.
+        if (msg.message == WM_KEYDOWN && msg.hwnd && msg.wParam >= VK_PRIOR && msg.wParam <= VK_DOWN) {
+            const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            if (GetClassLongPtrW(root, GCW_ATOM) == windowClass_)
+                SendMessageW(root, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -48,6 +48,7 @@ public:
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override;
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
+    ClockTime timeOfDay() const override;
     std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
                                    std::function<void(Replies)> late) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;

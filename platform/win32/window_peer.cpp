@@ -399,7 +399,12 @@ void Win32WindowPeer::minimise() { ShowWindow(hwnd_, SW_MINIMIZE); }
 
 void Win32WindowPeer::maximise() { ShowWindow(hwnd_, SW_MAXIMIZE); }
 
-void Win32WindowPeer::activate() { SetForegroundWindow(hwnd_); }
+// Raised as well as activated: a window manager may activate a window it
+// leaves behind another of the program.
+void Win32WindowPeer::activate() {
+    BringWindowToTop(hwnd_);
+    SetForegroundWindow(hwnd_);
+}
 
 Rect Win32WindowPeer::outerRect() const {
     RECT rect{};

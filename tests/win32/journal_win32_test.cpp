@@ -4,6 +4,7 @@
 // loop, and the first save dialog holds today's date.
 #include <windows.h>
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <string>
 #include <vector>
@@ -218,6 +219,201 @@ TEST_F(JournalWin32, TheFirstSaveDialogHoldsTodaysDate) {
     pump();
     ASSERT_TRUE(dialog.seen());
     EXPECT_EQ(shown, today);
+}
+
+// Ctrl+S, then Enter in the save dialog, as a user saves without looking.
+bool saveWithEnter(Win32Backend& backend, HWND note) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    WhenShown dialog(L"#32770", [&](HWND) {
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_RETURN, 0xC0000001);
+        PostQuitMessage(0);
+    });
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+    PostMessageW(note, WM_KEYDOWN, 'S', 1);
+    const int code = backend.messageLoop();
+    KillTimer(nullptr, watchdog);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    return code == 0 && dialog.seen();
+}
+
+TEST_F(JournalWin32, TwoNewNotesSavedWithControlSAndEnterAreTwoPagesOfTheDay) {
+    makeFolder(notes());
+    openMain();
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char today[16];
+    snprintf(today, sizeof(today), "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+    type(main().编辑框1, L"morning");
+    ASSERT_TRUE(saveWithEnter(*backend, text()));
+    SendMessageW(child(main().超级按钮_关闭3), BM_CLICK, 0, 0);  // "-": a new note
+    type(main().编辑框1, L"evening");
+    ASSERT_TRUE(saveWithEnter(*backend, text()));
+    EXPECT_EQ(fileBytes(notes() + "\\" + today + ".RJB"), "morning");
+    EXPECT_EQ(fileBytes(notes() + "\\" + today + " (2).RJB"), "evening");
+
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(2));
+    EXPECT_EQ(cell(0, 1), today);
+    EXPECT_EQ(cell(0, 2), "evening");
+    EXPECT_EQ(cell(1, 1), today);
+    EXPECT_EQ(cell(1, 2), "morning");
+}
+
+// The window on top of the others at the place of `hwnd`'s middle: what
+// the user sees there.
+HWND seenAt(HWND hwnd) {
+    RECT area{};
+    GetWindowRect(hwnd, &area);
+    return GetAncestor(WindowFromPoint({(area.left + area.right) / 2, (area.top + area.bottom) / 2}), GA_ROOT);
+}
+
+TEST_F(JournalWin32, EnterBringsTheNoteIntoSightWithTheKeyboardAndEscClosesOnlyTheJournal) {
+    putNotes();
+    openMain();
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(4));
+    // The journal lies over the note, as it does when it opens.
+    SetWindowPos(handle(journal()), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetForegroundWindow(handle(journal()));
+    pump();
+    ASSERT_EQ(seenAt(text()), handle(journal()));
+
+    SetFocus(list());
+    press(VK_DOWN, list());
+    press(VK_DOWN, list());
+    press(VK_RETURN, list());
+    pump();
+    EXPECT_EQ(main().编辑框1.text(), "reading all day");
+    EXPECT_EQ(GetForegroundWindow(), window());
+    EXPECT_EQ(GetFocus(), text()) << "the keyboard is in the note";
+    EXPECT_EQ(seenAt(text()), window()) << "nothing covers the note";
+
+    // Ctrl+F brings the journal back to the front; Esc there closes it alone.
+    ctrl('F', text());
+    pump();
+    EXPECT_EQ(GetForegroundWindow(), handle(journal()));
+    EXPECT_EQ(seenAt(list()), handle(journal()));
+    press(VK_ESCAPE, GetFocus());
+    pump();
+    EXPECT_FALSE(journal().loaded());
+    ASSERT_TRUE(main().loaded());
+    EXPECT_TRUE(IsWindowVisible(window()));
+    EXPECT_EQ(main().编辑框1.text(), "reading all day");
+}
+
+// The words the preview shows, and those of them drawn on the marker's colour.
+struct Previewed {
+    std::wstring text;
+    std::wstring marked;
+    LONG firstShownLine = 0;
+    LONG firstMarkLine = -1;
+};
+Previewed previewed(HWND view) {
+    Previewed seen;
+    // Read first: choosing characters below scrolls them into view.
+    seen.firstShownLine = static_cast<LONG>(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0));
+    GETTEXTLENGTHEX length{GTL_NUMCHARS, 1200};
+    seen.text.resize(static_cast<std::size_t>(SendMessageW(view, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0)) + 1);
+    GETTEXTEX get{static_cast<DWORD>(seen.text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+    seen.text.resize(static_cast<std::size_t>(
+        SendMessageW(view, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(seen.text.data()))));
+    CHARRANGE kept{};
+    SendMessageW(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    for (LONG at = 0; at < static_cast<LONG>(seen.text.size()); ++at) {
+        CHARRANGE one{at, at + 1};
+        SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        SendMessageW(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        if (!(format.dwEffects & CFE_AUTOBACKCOLOR) && (format.dwMask & CFM_BACKCOLOR)) {
+            if (seen.firstMarkLine < 0) seen.firstMarkLine = static_cast<LONG>(SendMessageW(view, EM_EXLINEFROMCHAR, 0, at));
+            seen.marked += seen.text[static_cast<std::size_t>(at)];
+        }
+    }
+    SendMessageW(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    SendMessageW(view, EM_LINESCROLL, 0, seen.firstShownLine - SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0));
+    return seen;
+}
+
+TEST_F(JournalWin32, ThePreviewShowsTheChosenNoteWithTheSearchWordMarkedAndInSight) {
+    putNotes();
+    std::string longNote = "\xB5\xDA\xD2\xBB\xD0\xD0\r\n";  // 第一行
+    for (int line = 0; line < 60; ++line) longNote += "line " + std::to_string(line) + "\r\n";
+    longNote += "the lake at last, the LAKE\r\nend";
+    writeFile(notes() + "\\2026-12-14.txt", longNote);
+    openMain();
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(5));
+    const HWND view = child(journal().preview);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(IsWindowVisible(view));
+    EXPECT_TRUE(GetWindowLongW(view, GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(previewed(view).text.substr(0, 3), L"第一行");
+
+    type(journal().编辑框1, L"lake");
+    ASSERT_EQ(listed(), 1);
+    const Previewed found = previewed(view);
+    EXPECT_EQ(found.marked, L"lakeLAKE");
+    // The first match is in sight: between the first and the last line shown.
+    RECT area{};
+    GetClientRect(view, &area);
+    POINTL corner{area.right - 1, area.bottom - 1};
+    const auto lastShown = static_cast<LONG>(
+        SendMessageW(view, EM_EXLINEFROMCHAR, 0, SendMessageW(view, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&corner))));
+    EXPECT_GT(found.firstShownLine, 0) << "scrolled down to it";
+    EXPECT_GE(found.firstMarkLine, found.firstShownLine);
+    EXPECT_LE(found.firstMarkLine, lastShown);
+
+    // Arrows in the list: the preview follows.
+    type(journal().编辑框1, L"\b\b\b\b");
+    ASSERT_EQ(listed(), 5);
+    SetFocus(list());
+    press(VK_DOWN, list());
+    press(VK_DOWN, list());
+    EXPECT_EQ(previewed(view).text, L"\u4eca\u5929 walked in the Park\rline two");
+    EXPECT_EQ(SendMessageW(list(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0) << "the arrows show the focus";
+}
+
+TEST_F(JournalWin32, ThisDayInEarlierYearsListsTheNotesOfTodayInEarlierYears) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char earlier[16], other[16];
+    snprintf(earlier, sizeof(earlier), "%04d-%02d-%02d", now.wYear - 3, now.wMonth, now.wDay);
+    snprintf(other, sizeof(other), "%04d-%02d-%02d", now.wYear - 1, now.wMonth == 1 ? 2 : 1, 1);
+    makeFolder(notes());
+    writeFile(notes() + "\\" + earlier + ".rjb", "three years ago today");
+    writeFile(notes() + "\\" + other + ".rjb", "another day");
+    openMain();
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(2));
+    const HWND past = child(journal().pastYears);
+    ASSERT_EQ(SendMessageW(past, LVM_GETITEMCOUNT, 0, 0), 1);
+    wchar_t cellText[128] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = cellText;
+    item.cchTextMax = 128;
+    SendMessageW(past, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(cellText), std::to_wstring(now.wYear - 3) + L" 年的今天");
+    item.iSubItem = 1;
+    SendMessageW(past, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(cellText), L"three years ago today");
+    // One step to read it.
+    SetFocus(past);
+    press(VK_DOWN, past);
+    EXPECT_EQ(previewed(child(journal().preview)).text, L"three years ago today");
 }
 
 }  // namespace

@@ -85,6 +85,47 @@ TEST_F(NotesWin32, SaveWritesTheTypedTextAsGbkWithCrLfAndNothingElse) {
     EXPECT_FALSE(std::filesystem::exists(hostPath(dir + "\\first.TXT")));
 }
 
+// The dialog itself no longer asks: the program's question comes with "否"
+// as its default, and "否" shows the dialog again.
+TEST_F(NotesWin32, AnExistingNameIsAskedAboutWithNoAsTheDefaultAndNoGoesBackToTheDialog) {
+    writeFile(dir + "\\kept.RJB", "old");
+    openMain();
+    type(main().编辑框1, L"new");
+    int shown = 0;
+    int questionDefault = 0;
+    std::vector<Text> questionTexts;
+    bool secondIsTheDialog = false;
+    WhenShown windows(
+        L"#32770",
+        [&](HWND box) {
+            switch (++shown) {
+            case 1:
+                typeIntoFocus(wide(dir + "\\kept"));
+                pressKey(VK_RETURN);
+                break;
+            case 2:
+                // The button Enter presses holds the focus.
+                questionDefault = GetDlgCtrlID(GetFocus());
+                questionTexts = textsOf(box);
+                pressKey(VK_RETURN);
+                break;
+            default:
+                secondIsTheDialog = GetDlgItem(box, IDNO) == nullptr;
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+            }
+        },
+        3);
+    SendMessageW(child(main().超级按钮_关闭6), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_EQ(shown, 3);
+    EXPECT_EQ(questionDefault, IDNO);
+    EXPECT_NE(std::ranges::find(questionTexts, Text(ui::replace_question)), questionTexts.end());
+    EXPECT_TRUE(secondIsTheDialog);
+    EXPECT_EQ(fileBytes(dir + "\\kept.RJB"), "old");
+    EXPECT_EQ(notice(), ui::save_cancelled);
+    EXPECT_EQ(SendMessageW(text(), EM_GETMODIFY, 0, 0), 1) << "still unsaved";
+}
+
 TEST_F(NotesWin32, OpenStartsInTheNotesFolderAndStopsAtTheFirstZeroByte) {
     const Text notes = dir + std::string(ui::notes_folder);
     makeFolder(notes);

@@ -214,7 +214,9 @@ void Win32Backend::openAddress(const Text& address) {
 }
 
 // The clipboard's text is UTF-16 in movable memory the system owns once it
-// is set; until then a failure is ours to free.
+// is set; until then a failure is ours to free. The clipboard needs an
+// owner window: opened for none, emptying it leaves no owner and the data
+// is refused.
 bool Win32Backend::copyText(const Text& text) {
     const std::wstring units = wide(text);
     const std::size_t bytes = (units.size() + 1) * sizeof(wchar_t);
@@ -227,7 +229,7 @@ bool Win32Backend::copyText(const Text& text) {
         GlobalFree(memory);
         return false;
     }
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboard(GetActiveWindow())) {
         GlobalFree(memory);
         return false;
     }

@@ -14,7 +14,9 @@
 # of the tests. Last, large notes are opened and saved through the program and
 # through the bare system calls (benchmarks/notes/notes_bench.cpp), and typed
 # into while drafts of them are written (benchmarks/drafts/typing_bench.cpp),
-# and the lock's crypto on CNG is timed (benchmarks/crypto/cng_bench.cpp).
+# ten years of jrnl are imported, plain and encrypted
+# (benchmarks/imports/import_bench.cpp), and the lock's crypto on CNG is
+# timed (benchmarks/crypto/cng_bench.cpp).
 #
 #   benchmarks/run.sh [rounds [program.exe ...]]
 #
@@ -242,6 +244,11 @@ wine_bench typing_bench.exe
 # for, the index read, and each keystroke of a search once it is.
 echo
 wine_bench journal_bench.exe
+
+# "导入" of 3,650 jrnl entries, one a day for ten years: the export read
+# and every note written, plain (goal 5 s) and encrypted (goal 10 s).
+echo
+wine_bench import_bench.exe 3650 "$rounds"
 
 # The lock's cost on CNG: the key derivation an unlock waits for, and
 # sealing and opening large notes.

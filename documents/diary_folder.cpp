@@ -23,6 +23,13 @@ bool reachDiaryFolder(Backend& backend, const Text& runDirectory) {
     return folder == runDirectory + Text(ui::notes_folder) && backend.makeDirectory(folder);
 }
 
+Text missingDiaryFolderNotice(Backend& backend, const Text& runDirectory) {
+    const Text chosen = readSetting(backend, runDirectory, kDiaryFolder);
+    if (chosen.empty() || backend.fileExists(chosen)) return {};
+    Text notice(ui::diary_folder_missing);
+    return notice.replace(notice.find("%1"), 2, chosen);
+}
+
 bool chooseDiaryFolder(Backend& backend, const Text& runDirectory, Text folder) {
     // A drive's root keeps its backslash: "D:" alone is the drive's current folder.
     while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();

@@ -13,6 +13,10 @@ Text diaryFolder(Backend& backend, const Text& runDirectory);
 // is made when missing; a chosen folder never is: on a drive not plugged in
 // it would be made on another one, and the notes would be split.
 bool reachDiaryFolder(Backend& backend, const Text& runDirectory);
+// What the user is told when the chosen diary folder is not there (a drive
+// not plugged in); empty when it is there or none is chosen, since `日记`
+// beside the program is made when it is first needed.
+Text missingDiaryFolderNotice(Backend& backend, const Text& runDirectory);
 // Keeps `folder`, without a trailing backslash, as the diary folder;
 // whether it is stored.
 bool chooseDiaryFolder(Backend& backend, const Text& runDirectory, Text folder);

@@ -114,6 +114,12 @@ void MainWindow::onCreated() {
                     ? kSealedFilter
                     : 0;
     offerDraft();
+    // Once a run, right after the unlock: every save, open and import would
+    // otherwise meet the missing folder one by one. It comes after the
+    // draft's question, whose own notice it may replace: the draft's words
+    // are on the screen, the missing folder is not.
+    if (const Text missing = missingDiaryFolderNotice(program().backend(), program().runDirectory()); !missing.empty())
+        showNotice(missing);
 }
 
 // Right after the unlock, before the user can type: the question comes with

@@ -111,9 +111,13 @@ TEST_F(JournalWin32, ControlFOpensTheJournalWithTheSearchBoxFocusedAndEscClosesI
     EXPECT_EQ(cell(1, 0), "");
     EXPECT_EQ(cell(3, 0), "2026\xC4\xEA" "11\xD4\xC2");
 
-    // Tab walks from the box to the buttons, the list and the calendar.
-    press(VK_TAB, GetFocus());
-    press(VK_TAB, GetFocus());
+    // Tab walks from the box along the top row's buttons ("全部", "导出",
+    // "全部加密", "合并", "导入", the encryption of imports, "日记位置") to
+    // the list and the calendar.
+    for (int tab = 0; tab < 3; ++tab) press(VK_TAB, GetFocus());
+    EXPECT_EQ(GetFocus(), child(journal().sealAllButton));
+    for (int tab = 0; tab < 4; ++tab) press(VK_TAB, GetFocus());
+    EXPECT_EQ(GetFocus(), child(journal().diaryFolderButton));
     press(VK_TAB, GetFocus());
     EXPECT_EQ(GetFocus(), list());
     // Ctrl+F in the journal itself takes the focus back to the box.

@@ -9,9 +9,14 @@ namespace inkmoss {
 Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
     : Program(backend),
       vault_(backend.crypto(), cost),
-      lock_(*this, main_, vault_, [this](const Vault::Recovery& code) { recovery_.present(code); }),
+      lock_(*this, main_, vault_,
+            {.showRecovery = [this](const Vault::Recovery& code) { recovery_.present(code); },
+             .forgotPassword = [this] { forgotten_.present(); },
+             .passwordWasPlain = [this] { newPassword_.markDue(); },
+             .handedOver = [this](Text& password) { newPassword_.offer(password); }}),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
-                    .noteSaved = [this] { journal_.notesChanged(); }},
+                    .noteSaved = [this] { journal_.notesChanged(); },
+                    .locked = [this] { newPassword_.withdraw(); }},
             vault_),
       skin_(*this, main_),
       about_(*this),
@@ -19,7 +24,10 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
                        .scheme = main_,
                        .vault = vault_,
                        .lock = [this] { main_.lockByHand(); }}),
-      recovery_(*this) {}
+      recovery_(*this),
+      forgotten_(*this, vault_,
+                 [this](std::shared_ptr<const Vault::Key> key, const Text& block) { lock_.recovered(std::move(key), block); }),
+      newPassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward
 // with the keyboard in the note; never past the lock. The journal steps

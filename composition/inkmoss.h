@@ -3,6 +3,8 @@
 #include "app/program.h"
 #include "editor/main_window.h"
 #include "journal/journal_window.h"
+#include "keys/forgotten_password_window.h"
+#include "keys/new_password_window.h"
 #include "keys/recovery_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
@@ -10,7 +12,7 @@
 
 namespace inkmoss {
 
-// The program as it is put together: its five windows, each told the
+// The program as it is put together: its seven windows, each told the
 // others it loads, destroys or writes into, and the one it starts with.
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
@@ -24,6 +26,8 @@ public:
     AboutWindow& about() { return about_; }
     JournalWindow& journal() { return journal_; }
     RecoveryWindow& recovery() { return recovery_; }
+    ForgottenPasswordWindow& forgotten() { return forgotten_; }
+    NewPasswordWindow& newPassword() { return newPassword_; }
 
     // Prepares the process and loads the lock window.
     void start();
@@ -40,6 +44,8 @@ private:
     AboutWindow about_;
     JournalWindow journal_;
     RecoveryWindow recovery_;
+    ForgottenPasswordWindow forgotten_;
+    NewPasswordWindow newPassword_;
 };
 
 }  // namespace inkmoss

@@ -24,6 +24,8 @@ public:
         Window& journal;
         // A note was saved: whatever lists the notes looks again.
         std::function<void()> noteSaved;
+        // The diary locked: whatever holds a password goes.
+        std::function<void()> locked;
     };
     MainWindow(Program& program, Siblings siblings, Vault& vault);
 

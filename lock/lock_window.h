@@ -16,12 +16,21 @@ struct VersionNews;
 // main window.
 class LockWindow : public Window {
 public:
-    // Shows a new recovery code; its block is stored once the user has it.
-    using ShowRecovery = std::function<void(const Vault::Recovery&)>;
+    // What the windows that keep the keys do for the lock.
+    struct Keys {
+        // Shows a new recovery code; its block is stored once the user has it.
+        std::function<void(const Vault::Recovery&)> showRecovery;
+        // "忘记密码？": the way in with the recovery code.
+        std::function<void()> forgotPassword;
+        // The password unlocked was kept in plain text by an earlier version.
+        std::function<void()> passwordWasPlain;
+        // The diary is open with the password typed; the callee wipes it.
+        std::function<void(Text& password)> handedOver;
+    };
     // `next` is the window the unlock hands over to; `vault` gets the key
     // the password opens. A diary without a recovery block gets a code at
     // registration, or at its next unlock.
-    LockWindow(Program& program, Window& next, Vault& vault, ShowRecovery showRecovery);
+    LockWindow(Program& program, Window& next, Vault& vault, Keys keys);
 
     Control 超级链接框2;  // the download link, shown when a newer version is known
     Control 透明标签11;  // hidden: the newest version looked up
@@ -34,6 +43,7 @@ public:
     Control 编辑框2;  // the password that unlocks
     Control 图片框1;  // the white backing of 编辑框2
     Control 透明标签7;  // "我的密码是："
+    Control forgotLink;  // "忘记密码？", where a recovery block is kept
     Control 时钟3;  // hides the notice
     Control 超级按钮_关闭9;  // the notice
     Control 外形框3;  // the unlock progress bar
@@ -60,6 +70,9 @@ public:
     void onAway() override;
     // Esc: the typed password goes before the window does.
     bool mayClose() override;
+    // A recovery by code opened `key`; the new password's block is stored
+    // already. The unlock goes on as a password's does.
+    void recovered(std::shared_ptr<const Vault::Key> key, const Text& passwordBlock);
 
 private:
     static std::span<const Row<LockWindow>> layout();
@@ -69,6 +82,9 @@ private:
     void registerPassword();
     void registered(std::optional<Vault::Attempt> created, std::optional<Vault::Recovery> recovery);
     bool hasRecovery();
+    void forgotPassword();
+    // "忘记密码？" where a registered password has a recovery block.
+    void offerRecovery();
     // While the key is derived on a worker: the wait cursor, and nothing
     // that could start a second attempt.
     void waitForKey(bool waiting);
@@ -86,7 +102,7 @@ private:
 
     Window& next_;
     Vault& vault_;
-    ShowRecovery showRecovery_;
+    Keys keys_;
 };
 
 }  // namespace inkmoss

@@ -38,7 +38,6 @@ void LockWindow::step() {
 // The main window's creation takes this window away; the hand-over does not
 // wait for the bar. The typed password goes with the window.
 void LockWindow::handOver() {
-    forgetPassword();
     时钟1.setPeriod(0);
     时钟2.setPeriod(0);
     // Locked again while the bar ran: nothing of the diary shows keyless.
@@ -47,6 +46,9 @@ void LockWindow::handOver() {
         return;
     }
     program().load(next_);
+    Text password = 编辑框2.text();
+    forgetPassword();
+    keys_.handedOver(password);
     // Handed back after a relock: the main window was there all along.
     if (loaded() && !marked()) {
         setVisible(false);
@@ -68,6 +70,7 @@ void LockWindow::stopHandOver() {
     外形框3.setWidth(0);
     for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(true);
+    offerRecovery();
     forgetPassword();
     setFocus(编辑框2);
 }

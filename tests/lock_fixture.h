@@ -85,9 +85,11 @@ protected:
         return file ? profileRead(*file, "ZH", "MM") : std::string();
     }
     // Starts with a stored password and unlocks: the clock then stands at
-    // the moment of the unlock.
+    // the moment of the unlock. Unless a test stored another, the password
+    // "pw" is kept as a key block, so no question about a password once kept
+    // in plain text follows the hand-over.
     void startAndUnlock() {
-        if (storedPassword().empty()) storePassword("pw");
+        if (storedPassword().empty()) storePassword(Vault::create(backend->crypto(), "pw", kCheapCost)->replacement);
         start();
         backend->type(lock().编辑框2, "pw");
         backend->click(lock().超级按钮1);

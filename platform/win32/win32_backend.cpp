@@ -216,7 +216,9 @@ void Win32Backend::openAddress(const Text& address) {
 // The clipboard's text is UTF-16 in movable memory the system owns once it
 // is set; until then a failure is ours to free. The clipboard needs an
 // owner window: opened for none, emptying it leaves no owner and the data
-// is refused.
+// is refused. The active window may be another program's, or none while
+// the user's own window is being made; the program's message window is
+// always there.
 bool Win32Backend::copyText(const Text& text) {
     const std::wstring units = wide(text);
     const std::size_t bytes = (units.size() + 1) * sizeof(wchar_t);
@@ -229,7 +231,7 @@ bool Win32Backend::copyText(const Text& text) {
         GlobalFree(memory);
         return false;
     }
-    if (!OpenClipboard(GetActiveWindow())) {
+    if (!OpenClipboard(uiThread_.window())) {
         GlobalFree(memory);
         return false;
     }

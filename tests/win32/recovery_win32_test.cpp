@@ -44,10 +44,19 @@ TEST_F(RecoveryWin32, RegistrationShowsTheCodeWhichCopiesAndIsStoredOnceTicked) 
     ASSERT_TRUE(pumpUntil([&] { return recovery().loaded() && IsWindowVisible(handle(recovery())); }, 10000));
     const Text shown = recovery().codeLines.text();
     ASSERT_EQ(shown.size(), 40u + 6 + 2) << shown;  // eight groups of five, six spaces, one line break
-    EXPECT_EQ(windowText(child(recovery().codeLines)), shown);
+    // A label the window paints itself: the code is black ink on white.
+    {
+        const Snapshot painted(handle(recovery()));
+        const Rect place = recovery().codeLines.place();
+        int black = 0;
+        for (int y = place.top; y < place.top + place.height; ++y)
+            for (int x = place.left; x < place.left + place.width; ++x) black += painted.at(x, y) == 0x000000;
+        EXPECT_GT(black, 200);
+    }
 
     SendMessageW(child(recovery().copyButton), BM_CLICK, 0, 0);
     pump();
+    EXPECT_EQ(recovery().closeNotice.text(), ui::recovery_copied);
     EXPECT_EQ(clipboardText(), wide(shown));
 
     SendMessageW(child(recovery().goOnButton), BM_CLICK, 0, 0);

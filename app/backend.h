@@ -20,6 +20,7 @@ class Program;
 
 // Message box styles the program uses.
 inline constexpr unsigned kBoxOk = 0x0;
+inline constexpr unsigned kBoxOkCancel = 0x1;
 inline constexpr unsigned kBoxYesNoCancel = 0x3;
 inline constexpr unsigned kBoxYesNo = 0x4;
 inline constexpr unsigned kBoxIconError = 0x10;

@@ -70,6 +70,9 @@ void Control::attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer
 // What the window showed goes with it, overwritten: an edit box's text or a
 // list's rows may be the words of an encrypted note.
 void Control::detach() {
+    // A window may go without a word to its handlers (a lock ends it): a
+    // password typed into it is overwritten on the screen's side too.
+    if (peer_ && look_.password) peer_->wipeText();
     peer_.reset();
     overwrite(text_);
     for (ListRow& row : rows_) {

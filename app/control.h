@@ -217,6 +217,8 @@ struct EditView {
     int firstLine = 0;
     bool operator==(const EditView&) const = default;
 };
+// The whole text selected, as the system's edit box takes it.
+inline constexpr EditView kWholeTextSelected{0, -1, 0};
 
 // The platform's side of a control. It re-reads the changed property from the
 // control and shows it at once.

@@ -217,6 +217,14 @@ std::optional<Text> Window::askPassword(std::string_view prompt, std::string_vie
     return peer_->askPassword(prompt, caption);
 }
 
+bool Window::askEither(std::string_view text, std::string_view caption, std::string_view first,
+                       std::string_view second) {
+    touch();
+    program_.showWritten();
+    Modal modal(modalDepth_);
+    return peer_->askEither(text, caption, first, second);
+}
+
 void Window::endDialogs() {
     touch();
     if (busy()) peer_->endDialogs();

@@ -63,6 +63,11 @@ public:
     // A small box that asks for a password, its characters hidden; nothing
     // when cancelled.
     virtual std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) = 0;
+    // A question whose two buttons carry the program's own words, `first`
+    // on the left and `second` the default; Esc and endDialogs take
+    // `second`. Whether the user chose `first`.
+    virtual bool askEither(std::string_view text, std::string_view caption, std::string_view first,
+                           std::string_view second) = 0;
     // Ends every dialog and question of the window that is open, as their
     // cancel (or "否") would: soon after, each call above returns.
     virtual void endDialogs() = 0;
@@ -138,6 +143,7 @@ public:
     std::optional<FileChoice> fileDialog(const FileDialogRequest& request);
     std::optional<FontChoice> fontDialog(const FontDialogRequest& request);
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption);
+    bool askEither(std::string_view text, std::string_view caption, std::string_view first, std::string_view second);
     bool busy() const { return modalDepth_ > 0; }
     // Ends the window's open dialogs and questions, each as its cancel would.
     void endDialogs();

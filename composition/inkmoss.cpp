@@ -15,6 +15,7 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
              .passwordWasPlain = [this] { newPassword_.markDue(); },
              .handedOver = [this](Text& password) { newPassword_.offer(password); }}),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
+                    .changePassword = changePassword_,
                     .noteSaved = [this] { journal_.notesChanged(); },
                     .locked = [this] { newPassword_.withdraw(); }},
             vault_),
@@ -27,7 +28,8 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
       recovery_(*this),
       forgotten_(*this, vault_,
                  [this](std::shared_ptr<const Vault::Key> key, const Text& block) { lock_.recovered(std::move(key), block); }),
-      newPassword_(*this, vault_) {}
+      newPassword_(*this, vault_),
+      changePassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward
 // with the keyboard in the note; never past the lock. The journal steps

@@ -6,13 +6,14 @@
 #include "keys/forgotten_password_window.h"
 #include "keys/new_password_window.h"
 #include "keys/recovery_window.h"
+#include "keys/change_password_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
 
-// The program as it is put together: its seven windows, each told the
+// The program as it is put together: its eight windows, each told the
 // others it loads, destroys or writes into, and the one it starts with.
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
@@ -28,6 +29,7 @@ public:
     RecoveryWindow& recovery() { return recovery_; }
     ForgottenPasswordWindow& forgotten() { return forgotten_; }
     NewPasswordWindow& newPassword() { return newPassword_; }
+    ChangePasswordWindow& changePassword() { return changePassword_; }
 
     // Prepares the process and loads the lock window.
     void start();
@@ -46,6 +48,7 @@ private:
     RecoveryWindow recovery_;
     ForgottenPasswordWindow forgotten_;
     NewPasswordWindow newPassword_;
+    ChangePasswordWindow changePassword_;
 };
 
 }  // namespace inkmoss

@@ -87,10 +87,11 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
 }
 
 std::span<const MainWindow::MenuItem> MainWindow::托盘() {
-    static const std::array<MenuItem, 5> items{{
+    static const std::array<MenuItem, 6> items{{
         {ui::menu_show, &M::showCentred},
         {ui::menu_journal, &M::openJournal},
         {ui::menu_about, &M::openAbout},
+        {ui::menu_change_password, &M::openChangePassword},
         {ui::menu_lock, &M::lockByHand},
         {ui::menu_exit, &M::exitProgram},
     }};
@@ -192,8 +193,9 @@ void MainWindow::lockAway(std::string_view reason) {
     if (!away_) putAway(reason);
     vault_.lock();
     setVisible(false);
-    // The journal lists and opens the notes: it goes with the note.
-    for (Window* other : {&siblings_.skins, &siblings_.about, &siblings_.journal})
+    // The journal lists and opens the notes: it goes with the note, and a
+    // change of password with the key it needs.
+    for (Window* other : {&siblings_.skins, &siblings_.about, &siblings_.journal, &siblings_.changePassword})
         if (other->loaded() && !other->marked()) program().destroy(*other);
     if (siblings_.locked) siblings_.locked();
     // A hand-over under way stops: the lock window asks again.
@@ -292,6 +294,9 @@ bool MainWindow::onShortcut(char letter) {
     case 'L':
         lockByHand();
         return true;
+    case 'P':
+        openChangePassword();
+        return true;
     case 'F':
         // The journal puts its own focus in its search box.
         if (program().load(siblings_.journal)) siblings_.journal.onShortcut('F');
@@ -312,6 +317,14 @@ void MainWindow::openAbout() { program().load(siblings_.about); }
 void MainWindow::openJournal() {
     if (vault_.unlocked())
         program().load(siblings_.journal);
+    else
+        showLock();
+}
+
+// Only the key of an unlock can be given a new password.
+void MainWindow::openChangePassword() {
+    if (vault_.unlocked())
+        program().load(siblings_.changePassword);
     else
         showLock();
 }

@@ -22,6 +22,7 @@ public:
         Window& skins;
         Window& about;
         Window& journal;
+        Window& changePassword;
         // A note was saved: whatever lists the notes looks again.
         std::function<void()> noteSaved;
         // The diary locked: whatever holds a password goes.
@@ -86,6 +87,7 @@ private:
     void minimise();
     void openAbout();
     void openJournal();
+    void openChangePassword();
     void openPromotion();
     void exitProgram();
     void showCentred();

@@ -238,6 +238,14 @@ void LockWindow::registerPassword() {
         showNotice(ui::password_too_long);
         return;
     }
+    // Asked, never refused: the user may know why a short one will do.
+    if (Vault::isWeakPassword(password) &&
+        !askEither(ui::weak_password_question, ui::info_caption, ui::weak_use_anyway, ui::weak_choose_another)) {
+        program().backend().crypto().wipe(password);
+        setFocus(编辑框3);
+        编辑框3.setEditView(kWholeTextSelected);
+        return;
+    }
     waitForKey(true);
     Crypto& crypto = program().backend().crypto();
     struct Outcome {

@@ -45,6 +45,9 @@ protected:
     void restart() {
         program.reset();
         backend = std::make_unique<HeadlessBackend>(dir);
+        // The suites register short passwords: the user keeps them whenever
+        // the program calls one weak.
+        backend->eitherAnswers[Text(ui::weak_password_question)] = true;
         program = std::make_unique<Inkmoss>(*backend, kCheapCost);
     }
     void start() { program->start(); }

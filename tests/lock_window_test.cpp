@@ -37,8 +37,10 @@ TEST_F(LockWindowTest, FirstRunRegistersCreatesTheFolderAndUnlocks) {
     EXPECT_TRUE(Vault::isKeyBlock(storedPassword()));
     EXPECT_EQ(fileBytes(ui::password_file)->find("secret"), std::string::npos);
     EXPECT_EQ(w.编辑框3.text(), storedPassword()) << "the hidden box holds what the settings hold";
-    ASSERT_EQ(backend->boxes.size(), 1u);
-    EXPECT_EQ(backend->boxes[0].text, ui::password_warning) << "told once that it cannot be recovered";
+    // After the question about the short password, which the user keeps.
+    ASSERT_EQ(backend->boxes.size(), 2u);
+    EXPECT_EQ(backend->boxes[0].text, ui::weak_password_question);
+    EXPECT_EQ(backend->boxes[1].text, ui::password_warning) << "told once that it cannot be recovered";
 
     backend->type(w.编辑框2, "secret");
     backend->click(w.超级按钮1);

@@ -22,7 +22,7 @@ TEST_F(MainWindowTest, TrayEventsByKind) {
     backend->cursor = {900, 700};
     main().onTray(TrayEvent::Menu);
     ASSERT_EQ(peer().menus.size(), 1u);
-    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_lock), Text(ui::menu_exit)}))
+    EXPECT_EQ(peer().menus[0].items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_change_password), Text(ui::menu_lock), Text(ui::menu_exit)}))
         << "退出 last, as Windows programs have it";
     EXPECT_EQ(peer().menus[0].at, (Point{900, 700}));
 

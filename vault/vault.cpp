@@ -216,6 +216,8 @@ std::optional<Vault::Recovery> Vault::makeRecovery(Crypto& crypto, const Key& ke
     return Recovery{std::move(*code), base64::encode(*block)};
 }
 
+std::string Vault::storedBlock() const { return key_ ? base64::encode(key_->block()) : std::string(); }
+
 void Vault::adopt(std::shared_ptr<const Key> key) { key_ = std::move(key); }
 
 void Vault::lock() { key_.reset(); }

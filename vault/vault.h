@@ -95,6 +95,9 @@ public:
     void lock();
     bool unlocked() const { return key_ != nullptr; }
     const std::shared_ptr<const Key>& key() const { return key_; }
+    // The block of this unlock's key as the settings keep it, in Base64:
+    // the one the password of this unlock opens. Empty when locked.
+    std::string storedBlock() const;
 
     // An encrypted document of `plain` under this unlock's key; nothing when
     // locked or when the platform fails. Thread-safe through `sealer`.

@@ -61,9 +61,13 @@ int HeadlessBackend::messageBox(std::string_view text, std::string_view caption,
     return answer(text, caption, style, nullptr);
 }
 
+void HeadlessBackend::noteBox(MessageBoxCall box) {
+    box.windowsShown = static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; }));
+    boxes.push_back(std::move(box));
+}
+
 int HeadlessBackend::answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner) {
-    const auto shown = std::count_if(windows_.begin(), windows_.end(), [](const auto* w) { return w->shown; });
-    boxes.push_back({Text(text), Text(caption), style, owner, static_cast<int>(shown)});
+    noteBox({Text(text), Text(caption), style, owner});
     if (modal()) return (style & kBoxYesNo) != 0 ? kAnswerNo : kAnswerOk;
     if (answers.empty()) return kAnswerOk;
     const int answer = answers.front();
@@ -395,6 +399,15 @@ std::optional<Text> HeadlessWindowPeer::askPassword(std::string_view prompt, std
     std::optional<Text> answer = std::move(backend_.passwordAnswers.front());
     backend_.passwordAnswers.pop_front();
     return answer;
+}
+
+bool HeadlessWindowPeer::askEither(std::string_view text, std::string_view caption, std::string_view first,
+                                   std::string_view second) {
+    backend_.noteBox({Text(text), Text(caption), kBoxOkCancel | kBoxIconQuestion | kBoxDefaultSecond, &window, 0,
+                      {Text(first), Text(second)}});
+    if (backend_.modal()) return false;
+    const auto answer = backend_.eitherAnswers.find(Text(text));
+    return answer != backend_.eitherAnswers.end() && answer->second;
 }
 
 void HeadlessWindowPeer::endDialogs() {

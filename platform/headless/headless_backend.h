@@ -38,6 +38,7 @@ struct MessageBoxCall {
     unsigned style;
     const Window* owner = nullptr;  // null for a box of the whole program
     int windowsShown = 0;    // windows of the program on the screen with it
+    std::vector<Text> buttons;  // the program's own words on its buttons; none for the system's
 };
 
 class HeadlessWindowPeer;
@@ -58,6 +59,10 @@ struct ScriptedUser {
     std::deque<int> filterAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::deque<std::optional<Text>> passwordAnswers;
+    // Questions with the program's own two answers, by their text: true
+    // where the user takes the first whenever it is asked. Any other is
+    // answered with the second, the default, as Enter would.
+    std::map<Text, bool> eitherAnswers;
     std::function<void()> whileModal;
     // The user's answer reaches a dialog before the program's end of it
     // does, as a click just before a lock would.
@@ -255,6 +260,8 @@ private:
     void postFor(Owner owner, std::function<void()> callback, std::optional<std::int64_t> at = std::nullopt);
     std::filesystem::path hostPath(const Text& path) const;
     int answer(std::string_view text, std::string_view caption, unsigned style, const Window* owner);
+    // Records a box with the windows shown beside it.
+    void noteBox(MessageBoxCall box);
     // Whether the program ended the dialog while the user acted in it.
     bool modal();
     // Null: a window of another program.
@@ -315,6 +322,8 @@ public:
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
+    bool askEither(std::string_view text, std::string_view caption, std::string_view first,
+                   std::string_view second) override;
     void endDialogs() override;
 
     struct Tray {

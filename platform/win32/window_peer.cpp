@@ -8,6 +8,7 @@
 
 #include "app/looks.h"
 #include "app/program.h"
+#include "platform/win32/button_words.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/control_peers.h"
 #include "platform/win32/foreground_on_show.h"
@@ -444,6 +445,13 @@ int Win32WindowPeer::messageBox(std::string_view text, std::string_view caption,
 
 std::optional<Text> Win32WindowPeer::askPassword(std::string_view prompt, std::string_view caption) {
     return inkmoss::askPassword(hwnd_, prompt, caption);
+}
+
+bool Win32WindowPeer::askEither(std::string_view text, std::string_view caption, std::string_view first,
+                                std::string_view second) {
+    const ButtonWords words(hwnd_, wide(first), wide(second));
+    return MessageBoxW(hwnd_, wide(text).c_str(), wide(caption).c_str(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDOK;
 }
 
 void Win32WindowPeer::endDialogs() { endDialogsOf(hwnd_); }

@@ -66,6 +66,8 @@ public:
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     std::optional<Text> askPassword(std::string_view prompt, std::string_view caption) override;
+    bool askEither(std::string_view text, std::string_view caption, std::string_view first,
+                   std::string_view second) override;
     void endDialogs() override;
 
     // The peer of one of the program's windows; null for any other window.

@@ -102,7 +102,7 @@ TEST_F(LockWindowWin32, ChildWindowsStackInLayoutOrder) {
         for (std::size_t row = 0; row < controls.size(); ++row)
             if (controls[row]->peer() && child(*controls[row]) == hwnd) rows.push_back(static_cast<int>(row));
     }
-    ASSERT_EQ(rows.size(), 9u) << "4 colour buttons, 3 edit boxes, a label and a hyperlink";
+    ASSERT_EQ(rows.size(), 10u) << "4 colour buttons, 3 edit boxes, a label and two hyperlinks";
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
 }
 

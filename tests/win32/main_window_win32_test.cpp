@@ -192,7 +192,7 @@ TEST_F(MainWindowWin32, ARightClickOnTheIconPopsUpTheMenuAtTheMouse) {
         });
         tray(report);
         ASSERT_TRUE(menu.seen()) << report;
-        EXPECT_EQ(items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_lock), Text(ui::menu_exit)}));
+        EXPECT_EQ(items, (std::vector<Text>{Text(ui::menu_show), Text(ui::menu_journal), Text(ui::menu_about), Text(ui::menu_change_password), Text(ui::menu_lock), Text(ui::menu_exit)}));
         EXPECT_EQ(shownAt.left, 200);
         EXPECT_EQ(shownAt.top, 300);
     }

@@ -130,11 +130,13 @@ TEST_F(Package, ReadMeIsUtf8WithAMarkAndWindowsLineEndsAndTellsANewUserWhatTheyN
     }
     // The folders, registering, every tool button, the keys, the tray menu,
     // the radio, the draft, that the program is not signed, the journal,
-    // today's page, this day in earlier years, encrypted notes and locking.
+    // today's page, this day in earlier years, encrypted notes, locking,
+    // changing the password and the question about a weak one.
     for (const std::wstring_view named :
          {L"Inkmoss.exe", L"配置", L"日记", L"注册密码", L"确定", L"“+”", L"“-”", L"“≡”", L"“≡Txt”", L"“T”", L"“A”",
           L"音乐", L"Ctrl+S", L"Ctrl+O", L"关于", L"退出", L"显示窗口", L"草稿", L"签名", L"日记本", L"Ctrl+F",
-          L"今天", L"Ctrl+T", L"那年今日", L".rje", L"Ctrl+L", L"10 分钟"})
+          L"今天", L"Ctrl+T", L"那年今日", L".rje", L"Ctrl+L", L"10 分钟", L"修改密码", L"Ctrl+P",
+          L"仍然使用"})
         EXPECT_NE(text->find(named), std::wstring::npos) << "names " << utf8(named);
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui_texts.h"
 #include "platform/win32/cng_crypto.h"
 #include "vault/vault.h"
 #include "composition/inkmoss.h"
@@ -244,9 +245,12 @@ private:
     HGDIOBJ previous_;
 };
 
+inline bool answeredForTheSuite(HWND box);
+
 // Acts on the first visible top-level window of `className` that this
-// thread shows, from inside the modal loop that shows it: a message box or a
-// pop-up menu returns only when it has been answered. With `times`, on as
+// thread shows (not a question the suites answer for every test), from
+// inside the modal loop that shows it: a message box or a pop-up menu
+// returns only when it has been answered. With `times`, on as
 // many such windows one after the other (a file dialog, then its question),
 // each once.
 class WhenShown {
@@ -284,7 +288,7 @@ private:
             GetCurrentThreadId(),
             [](HWND hwnd, LPARAM result) -> BOOL {
                 if (!IsWindowVisible(hwnd) || !hasClass(hwnd, state().className) ||
-                    std::ranges::find(state().acted, hwnd) != state().acted.end())
+                    std::ranges::find(state().acted, hwnd) != state().acted.end() || answeredForTheSuite(hwnd))
                     return TRUE;
                 *reinterpret_cast<HWND*>(result) = hwnd;
                 return FALSE;
@@ -324,6 +328,50 @@ inline std::vector<Text> textsOf(HWND box) {
         reinterpret_cast<LPARAM>(&texts));
     return texts;
 }
+
+// Whether the message box asks about a weak password.
+inline bool asksAboutAWeakPassword(HWND box) {
+    const std::vector<Text> texts = textsOf(box);
+    return std::ranges::find(texts, Text(ui::weak_password_question)) != texts.end();
+}
+
+// The suites register short passwords: while one of these lives, the
+// question about a weak password is answered "仍然使用" whenever this thread
+// shows it, from inside its modal loop.
+class KeepsWeakPasswords {
+public:
+    KeepsWeakPasswords() {
+        active() = true;
+        timer_ = SetTimer(nullptr, 0, 50, look);
+    }
+    ~KeepsWeakPasswords() {
+        KillTimer(nullptr, timer_);
+        active() = false;
+    }
+    KeepsWeakPasswords(const KeepsWeakPasswords&) = delete;
+    KeepsWeakPasswords& operator=(const KeepsWeakPasswords&) = delete;
+
+    static bool& active() {
+        static bool on = false;
+        return on;
+    }
+
+private:
+    static void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM) -> BOOL {
+                if (IsWindowVisible(hwnd) && hasClass(hwnd, L"#32770") && asksAboutAWeakPassword(hwnd))
+                    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+                return TRUE;
+            },
+            0);
+    }
+
+    UINT_PTR timer_ = 0;
+};
+
+inline bool answeredForTheSuite(HWND box) { return KeepsWeakPasswords::active() && asksAboutAWeakPassword(box); }
 
 // An empty folder of the running test's own in the temporary folder.
 inline Text freshTestFolder() {
@@ -390,6 +438,8 @@ protected:
     Text dir;
     std::unique_ptr<OfflineBackend> backend;
     std::unique_ptr<Inkmoss> program;
+    // Reset by a test that answers the question itself.
+    std::optional<KeepsWeakPasswords> weakPasswordsKept{std::in_place};
 
 private:
     std::filesystem::path previousDirectory_;

@@ -282,6 +282,17 @@ protected:
         writeFile(passwordFile(), "[ZH]\r\nMM=pw\r\n");
     }
 
+    // "确定" of a first run, posted: the copy asks about the suite's short
+    // password before it registers, and the answer is "仍然使用".
+    static void registerWeakPassword(const RunningCopy& copy) {
+        PostMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+        HWND question = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (question = copy.box()) != nullptr; }, 10000));
+        ASSERT_TRUE(asksAboutAWeakPassword(question));
+        PostMessageW(question, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(waitFor([&] { return !IsWindow(question); }, 5000));
+    }
+
     // Characters sent one by one, as the keyboard would give them.
     static void type(HWND edit, std::wstring_view text) {
         for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
@@ -301,7 +312,7 @@ TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
     ASSERT_TRUE(IsWindowVisible(entry));
 
     type(entry, L"s3cret");
-    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(registerWeakPassword(copy));
     // Told once, in plain words, that a forgotten password is lost for good.
     HWND warning = nullptr;
     ASSERT_TRUE(waitFor([&] { return (warning = copy.box()) != nullptr; }, 10000));
@@ -328,7 +339,7 @@ TEST_F(ProgramWin32, AReadOnlySettingsFileStaysAsItWasAndTheCloseButtonEndsThePr
     const HWND entry = copy.child(L"Edit", {403, 186});
     ASSERT_NE(entry, nullptr) << "an empty stored password asks for registration";
     type(entry, L"s3cret");
-    SendMessageW(copy.button(ui::lock_confirm), BM_CLICK, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(registerWeakPassword(copy));
     EXPECT_TRUE(waitFor([&] { return copy.button(ui::password_not_saved) != nullptr; }, 10000));
     EXPECT_EQ(fileBytes(passwordFile()), before);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "the temporary file is gone";

@@ -13,11 +13,16 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
             {.showRecovery = [this](const Vault::Recovery& code) { recovery_.present(code); },
              .forgotPassword = [this] { forgotten_.present(); },
              .passwordWasPlain = [this] { newPassword_.markDue(); },
-             .handedOver = [this](Text& password) { newPassword_.offer(password); }}),
+             .handedOver = [this](Text& password) { newPassword_.offer(password); },
+             .locked = [this] { recovery_.withdraw(); }}),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
                     .changePassword = changePassword_,
                     .noteSaved = [this] { journal_.notesChanged(); },
-                    .locked = [this] { newPassword_.withdraw(); }},
+                    .locked =
+                        [this] {
+                            recovery_.withdraw();
+                            newPassword_.withdraw();
+                        }},
             vault_),
       skin_(*this, main_),
       about_(*this),

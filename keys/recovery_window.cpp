@@ -116,6 +116,12 @@ bool RecoveryWindow::mayClose() {
     return false;
 }
 
+void RecoveryWindow::withdraw() {
+    if (!loaded() || marked()) return;
+    forget();
+    program().destroy(*this);
+}
+
 void RecoveryWindow::forget() {
     codeLines.setText("");
     storedBlock.setText("");

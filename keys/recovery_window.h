@@ -31,6 +31,9 @@ public:
     void present(const Vault::Recovery& recovery);
     // Only once the code is kept: nothing else lets the user past it.
     bool mayClose() override;
+    // The diary locked: the code leaves the screen unkept, its block with
+    // it, and the next unlock offers a new one.
+    void withdraw();
 
     // The code as the window shows it: groups of five apart, four groups to
     // a line, so it is read aloud and typed back in small pieces.

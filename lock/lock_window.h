@@ -26,6 +26,8 @@ public:
         std::function<void()> passwordWasPlain;
         // The diary is open with the password typed; the callee wipes it.
         std::function<void(Text& password)> handedOver;
+        // Locked before the hand-over: what shows a secret of the key goes.
+        std::function<void()> locked;
     };
     // `next` is the window the unlock hands over to; `vault` gets the key
     // the password opens. A diary without a recovery block gets a code at

@@ -57,6 +57,8 @@ void LockWindow::handOver() {
 }
 
 void LockWindow::onAway() {
+    // A code shown at registration is a secret on the screen too.
+    keys_.locked();
     if (!外形框1.visible()) return;
     vault_.lock();
     stopHandOver();

@@ -2,7 +2,11 @@
 
 #include <regex>
 
+#include <functional>
+
+#include "app/deployment.h"
 #include "app/settings.h"
+#include "tests/tray_items.h"
 #include "keys/recovery_window.h"
 
 namespace inkmoss {
@@ -140,6 +144,77 @@ TEST_F(RecoveryCodeTest, AFailedWriteKeepsTheWindow) {
     backend->runPending();
     EXPECT_FALSE(recovery().loaded());
     EXPECT_FALSE(storedRecovery().empty());
+}
+
+// A lock takes the code off the screen: the window ends unkept, no block is
+// stored, and the next unlock shows a new code.
+TEST_F(RecoveryCodeTest, ALockEndsTheWindowAndTheNextUnlockOffersANewCode) {
+    // Each case runs a program of its own: the window is looked up anew.
+    auto main = [this]() -> MainWindow& { return program->main(); };
+    const struct {
+        const char* name;
+        bool handedOver;  // the main window shows beneath the code
+        std::function<void()> lockIt;
+    } cases[] = {
+        {"session or sleep", true, [&] { main().onAway(); }},
+        {"Ctrl+L", true, [&] { main().onShortcut('L'); }},
+        {"锁定 in the tray",
+         true,
+         [&] {
+             backend->menuChoice = trayItem(ui::menu_lock);
+             main().onTray(TrayEvent::Menu);
+         }},
+        {"idle",
+         true,
+         [&] {
+             for (int second = 0; second < deployment::kRelockMinutes * 60 + 15 && program->vault().unlocked(); ++second)
+                 backend->advance(1000);
+         }},
+        {"session during the unlock's progress", false, [this] { lock().onAway(); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::filesystem::remove_all(hostPath("\\配置"));
+        storePassword(Vault::create(backend->crypto(), "pw", kCheapCost)->replacement, false);
+        restart();
+        startAndUnlock();
+        ASSERT_TRUE(recovery().loaded());
+        if (each.handedOver) {
+            backend->advance(4500);
+            ASSERT_TRUE(program->main().loaded());
+        }
+        const std::string first = shownCode();
+        each.lockIt();
+        backend->runPending();
+        ASSERT_FALSE(program->vault().unlocked());
+        EXPECT_FALSE(recovery().loaded()) << "the code is off the screen";
+        EXPECT_TRUE(storedRecovery().empty()) << "no block for a code nobody kept";
+
+        backend->type(lock().编辑框2, "pw");
+        backend->click(lock().超级按钮1);
+        backend->runPending();
+        ASSERT_TRUE(recovery().loaded()) << "offered again";
+        EXPECT_NE(shownCode(), first);
+        const std::string code = shownCode();
+        tickAndGoOn();
+        EXPECT_EQ(Vault::recover(backend->crypto(), code, storedRecovery(), "new one", kCheapCost).outcome,
+                  Vault::Attempt::Outcome::Unlocked);
+    }
+}
+
+// A session lock while registration shows the code ends it too; the first
+// unlock brings a new one.
+TEST_F(RecoveryCodeTest, ASessionLockAtRegistrationEndsTheWindow) {
+    registerPassword("a long secret");
+    ASSERT_TRUE(recovery().loaded());
+    lock().onAway();
+    backend->runPending();
+    EXPECT_FALSE(recovery().loaded());
+    EXPECT_TRUE(storedRecovery().empty());
+    backend->type(lock().编辑框2, "a long secret");
+    backend->click(lock().超级按钮1);
+    backend->runPending();
+    EXPECT_TRUE(recovery().loaded());
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ TEST_F(LockWindowWin32, TabMovesTheFocusWhichTheFocusedButtonShowsAndSpacePresse
     WhenShown box(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); });
     pressKeys(*backend, {VK_SPACE});
     ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(lock().编辑框3)); }, 10000)) << "Space pressed 确定";
+    ASSERT_TRUE(keepRecoveryCode(pumpUntil));
     EXPECT_EQ(GetFocus(), child(lock().编辑框2)) << "and the password entry is next";
 }
 

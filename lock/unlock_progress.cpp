@@ -45,9 +45,11 @@ void LockWindow::handOver() {
         stopHandOver();
         return;
     }
-    program().load(next_);
+    // Taken first: the main window's creation may run a question, during
+    // which this window is gone.
     Text password = 编辑框2.text();
     forgetPassword();
+    program().load(next_);
     keys_.handedOver(password);
     // Handed back after a relock: the main window was there all along.
     if (loaded() && !marked()) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,13 +75,13 @@ public:
     // The time of day on the same clock.
     virtual ClockTime timeOfDay() const = 0;
 
-    // GET requests made together; each reply is the body, at most kMaxReply
-    // bytes, or empty for a failure or an answer that did not arrive within
-    // `deadlineMs` of the call (a later answer is dropped). The caller waits
-    // at most `graceMs`: when every request has ended by then, the replies
-    // come back at once. Otherwise nothing comes back and the requests go
-    // on; once they have all ended, or at the deadline, `late` gets the
-    // replies from the message loop, unless the `owner` window has gone.
+    // GET requests made together, on workers: the caller never waits. Each
+    // reply is the body, at most kMaxReply bytes, or empty for a failure or
+    // an answer that did not arrive within `deadlineMs` of the call (a later
+    // answer is dropped). Once every request has ended, or at the deadline,
+    // `done` gets the replies from the message loop, with how many
+    // milliseconds after the call that was, unless the `owner` window has
+    // gone.
     struct HttpRequest {
         Text host;
         int port;
@@ -88,8 +89,8 @@ public:
     };
     using Replies = std::vector<std::string>;
     static constexpr std::size_t kMaxReply = 64 * 1024;
-    virtual std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs,
-                                           Window& owner, std::function<void(Replies)> late) = 0;
+    virtual void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                         std::function<void(Replies, int settledAfterMs)> done) = 0;
 
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
     // The wait cursor instead of the window's own, while a command lays out
@@ -125,8 +126,16 @@ public:
     virtual Crypto& crypto() = 0;
     // Runs `work` on a worker thread, then `done` on the user-interface
     // thread, through the message loop, unless the `owner` window has gone
-    // by then. `work` may use only the thread-safe calls.
-    virtual void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) = 0;
+    // by then. `work` may use only the thread-safe calls. At the end of the
+    // run its stop token asks it to end early, where it can, without
+    // leaving a file half-written; the run ends only once it has returned,
+    // and `done` then never runs.
+    using Work = std::function<void(std::stop_token)>;
+    virtual void runInBackground(Work work, Window& owner, std::function<void()> done) = 0;
+    // Work that has no point to stop at.
+    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+        runInBackground([work = std::move(work)](std::stop_token) { work(); }, owner, std::move(done));
+    }
 
     // Posts the quit message: the message loop ends, and the program with
     // it, exit code 0.

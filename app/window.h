@@ -159,6 +159,9 @@ public:
 
     // Events the platform raises on the window itself.
     virtual void onCreated() {}
+    // The window's first frame is on the screen: what it did not need to
+    // show starts here, so nothing of it delays the first paint.
+    virtual void onFirstPainted() {}
     virtual void onFacePressed() {}
     virtual void onTray(TrayEvent /*event*/) {}
     // The window became the active window of the desktop, or stopped being it.

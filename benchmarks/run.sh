@@ -6,8 +6,9 @@
 # built (its lookups go to the configured host), in a case named after its
 # build folder. The tree is also built once more to look up on 127.0.0.1 and
 # measured with the lookups answered at once, refused, and black-holed (a
-# listener that never answers). A message box shown on the way is answered at
-# once by the launcher. The first program is also measured on a desktop at
+# listener that never answers); that build also marks its way to the first
+# frame (platform/win32/timeline.h), and the marks' medians are printed. A
+# message box shown on the way is answered at once by the launcher. The first program is also measured on a desktop at
 # 150 % (144 pixels an inch, case at-144) against its own launches at 96.
 # The cases take turns, round by round, so a drift of
 # the machine touches them all alike. Prints figures, judges nothing; not part
@@ -91,7 +92,8 @@ if [ "$with_loopback" != 0 ]; then
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$cache/mingw" \
     -DINKMOSS_PROFILE_HOST=127.0.0.1 \
-    -DINKMOSS_PROFILE_PORT="$port" >"$logs/cmake.log" || { cat "$logs/cmake.log" >&2; exit 1; }
+    -DINKMOSS_PROFILE_PORT="$port" \
+    -DINKMOSS_TIMELINE=ON >"$logs/cmake.log" || { cat "$logs/cmake.log" >&2; exit 1; }
   cmake --build "$out/loopback" --target Inkmoss
 fi
 
@@ -124,6 +126,16 @@ measure() {
 # As measure, for a program given by its path in this file system.
 measure_file() { measure "$1" "$(winepath -w "$2")"; }
 
+# As measure_file, for the loopback build: its marks of the launch are
+# added to $logs/marks, each line led by the case's name.
+measure_marked() {
+  rm -f "$logs/timeline.txt"
+  INKMOSS_TIMELINE_FILE=$timeline_file measure_file "$1" "$2"
+  if [ -f "$logs/timeline.txt" ]; then
+    tr -d '\r' <"$logs/timeline.txt" | sed "s/^/$1 /" >>"$logs/marks"
+  fi
+}
+
 # The desktop's resolution for the launches that follow: Wine reads it when
 # a process starts.
 set_dpi() {
@@ -132,6 +144,7 @@ set_dpi() {
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
+timeline_file=$(winepath -w "$logs/timeline.txt")
 # The first start of a prefix, and of notepad in it, pays for work no later
 # start repeats.
 wine "$out/launcher.exe" "$(winepath -w "$out/bare.exe")" >/dev/null
@@ -149,11 +162,11 @@ for ((round = 1; round <= rounds; round++)); do
   set_dpi 96
   if [ "$with_loopback" != 0 ]; then
     start_server answer
-    measure_file answered "$loopback"
+    measure_marked answered "$loopback"
     stop_server
-    measure_file refused "$loopback"
+    measure_marked refused "$loopback"
     start_server silent
-    measure_file black-holed "$loopback"
+    measure_marked black-holed "$loopback"
     stop_server
   fi
   printf '.'
@@ -199,6 +212,15 @@ for name in "${cases[@]}"; do
     "$(ratio "$ws" "$base_ws")" "$(ratio "$ws" "$notepad_ws")" "$(ratio "$pagefile" "$base_pagefile")"
 done
 
+echo "goals: paint/bare 1.25 or less and paint/notepad 1.00 or less for ${cases[2]} (96 pixels an inch) and at-144;"
+echo "       ws/notepad 1.00 or less"
+if [ "$with_loopback" != 0 ]; then
+  for name in answered refused black-holed; do
+    echo "first paint with the lookups $name against ${cases[2]}: $(paired_paint_ratio "${cases[2]}" "$name")" \
+      "(the median of the rounds' ratios; goal 1.05 or less)"
+  done
+fi
+
 echo
 echo "first paint at 144 pixels an inch against 96, ${cases[2]}: $(paired_paint_ratio "${cases[2]}" at-144)" \
   "(the median of the rounds' ratios; goal 1.10 or less)"
@@ -208,6 +230,20 @@ for name in "${cases[@]}"; do
   [ "$n" -eq 0 ] || echo "$name: $n of $rounds launches failed and are left out"
 done
 
+if [ -s "$logs/marks" ]; then
+  echo
+  echo "the way to the first frame of the loopback build: medians of the marks,"
+  echo "ms after the process was created (platform/win32/timeline.h)"
+  printf '%-40s %10s %10s %12s\n' mark answered refused black-holed
+  cut -d' ' -f3- "$logs/marks" | awk '!seen[$0]++' | while IFS= read -r mark; do
+    printf '%-40s' "$mark"
+    for name in answered refused black-holed; do
+      printf ' %10s' "$(awk -v c="$name" -v m="$mark" '{ n = $1; v = $2; $1 = ""; $2 = ""; sub(/^  /, "") } n == c && $0 == m { print v }' "$logs/marks" | median_of)"
+    done
+    echo
+  done
+fi
+
 echo
 echo "stripped sizes in bytes"
 printf '%-16s %10s\n' bare "$(stat -c %s "$out/bare.exe")"
@@ -215,6 +251,7 @@ for ((i = 0; i < ${#programs[@]}; i++)); do
   x86_64-w64-mingw32-strip -o "$logs/stripped.exe" "${programs[i]}"
   printf '%-16s %10s\n' "${cases[i + 2]}" "$(stat -c %s "$logs/stripped.exe")"
 done
+echo "goal for the program: 1,200,000 bytes or less, libsodium included"
 
 # A benchmark of the Windows build under Wine, its figures as printed.
 wine_bench() {
@@ -241,9 +278,12 @@ echo
 wine_bench typing_bench.exe
 
 # The journal over ten years of notes: the list after the window is asked
-# for, the index read, and each keystroke of a search once it is.
+# for, the index read, and each keystroke of a search once it is; first
+# without a title cache, then as the next start finds the notes and cache.
 echo
 wine_bench journal_bench.exe
+echo
+wine_bench journal_bench.exe --again
 
 # "导入" of 3,650 jrnl entries, one a day for ten years: the export read
 # and every note written, plain (goal 5 s) and encrypted (goal 10 s).

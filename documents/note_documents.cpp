@@ -97,17 +97,22 @@ bool damagedSealed(std::string_view bytes, std::string_view name) {
 }
 
 std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* seen) {
+    const std::optional<FileStamp> before = seen ? backend.stampOf(path) : std::nullopt;
     const FileRead read = backend.readFile(path);
     if (!read.ok()) return std::nullopt;
-    if (seen) *seen = diskStateOf(read.bytes);
+    if (seen) *seen = readState(backend, path, read.bytes, before);
     if (damagedSealed(read.bytes, path)) return NoteText{.damaged = true};
     return noteText(read.bytes);
 }
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding, DiskState* written) {
-    const std::string bytes = noteBytes(edit.text(), encoding);
+    const Text text = edit.text();
+    // A GB18030 note is the text's own bytes: written from where they are,
+    // a large note is not copied once more on its way to the disk.
+    const std::string converted = encoding == NoteEncoding::Gb18030 ? std::string() : noteBytes(text, encoding);
+    const std::string_view bytes = encoding == NoteEncoding::Gb18030 ? std::string_view(text) : converted;
     if (!replaceFile(backend, path, bytes)) return false;
-    if (written) *written = diskStateOf(bytes);
+    if (written) *written = writtenState(backend, path, bytes);
     return true;
 }
 
@@ -116,7 +121,7 @@ bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, co
     const std::optional<std::string> sealed = vault.seal(plain);
     vault.crypto().wipe(plain);
     if (!sealed || !replaceFile(backend, path, *sealed)) return false;
-    if (written) *written = diskStateOf(*sealed);
+    if (written) *written = writtenState(backend, path, *sealed);
     return true;
 }
 

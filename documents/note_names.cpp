@@ -1,6 +1,5 @@
 #include "documents/note_names.h"
 
-#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,18 +16,7 @@ namespace inkmoss {
 
 namespace {
 
-// A note of the day in any of these is that day's note, whichever the new
-// one will be: the journal lists them side by side.
-constexpr std::array<std::string_view, 3> kNoteExtensions{".rjb", ".rje", ".txt"};
 constexpr int kMostOfADay = 10000;
-
-// Windows' names match in either case of the Latin letters.
-Text folded(std::string_view name) {
-    Text lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // The name without its extension: "2026-12-13.rjb" takes "2026-12-13".
 std::string_view stem(std::string_view name) {
@@ -38,23 +26,31 @@ std::string_view stem(std::string_view name) {
 
 bool isNoteFileName(std::string_view name) {
     const std::string_view extension = name.substr(stem(name).size());
-    const Text lower = folded(extension);
+    const Text lower = foldedName(extension);
     return lower == ".rjb" || lower == ".txt" || lower == ".rje";
 }
 
 }  // namespace
+
+// Windows' names match in either case of the Latin letters.
+Text foldedName(std::string_view name) {
+    Text lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
 
 Text notesFolder(const Program& program) { return diaryFolder(program.backend(), program.runDirectory()); }
 
 Text freeNoteName(FileSystem& files, const Text& folder, Date day) {
     std::set<Text> taken;
     for (const FolderEntry& entry : files.listFolder(folder)) {
-        taken.insert(folded(entry.name));
-        taken.insert(folded(stem(entry.name)));
+        taken.insert(foldedName(entry.name));
+        taken.insert(foldedName(stem(entry.name)));
     }
     for (int page = 1;; ++page) {
         Text name = pageName(day, page);
-        if (!taken.contains(folded(name))) return name;
+        if (!taken.contains(foldedName(name))) return name;
     }
 }
 
@@ -66,7 +62,7 @@ std::optional<Text> newestPageOf(FileSystem& files, const Text& folder, Date day
         // Only the names the program gives: "2026-12-13 evening.txt" is the
         // user's own document, not a page of the day.
         const int page = pageInName(entry.name);
-        if (folded(stem(entry.name)) != folded(pageName(day, page)) || page <= newestPage) continue;
+        if (foldedName(stem(entry.name)) != foldedName(pageName(day, page)) || page <= newestPage) continue;
         newestPage = page;
         newest = folder + "\\" + entry.name;
     }
@@ -88,14 +84,11 @@ bool mayWriteOver(Window& owner, const Text& target) {
            kAnswerYes;
 }
 
-Text freeNotePath(FileSystem& files, const Text& folder, Date day, std::string_view extension) {
-    for (int number = 1; number <= kMostOfADay; ++number) {
-        const Text name = folder + "\\" + pageName(day, number);
-        bool taken = false;
-        for (const std::string_view other : kNoteExtensions) taken = taken || files.fileExists(name + Text(other));
-        if (!taken && !files.fileExists(name + Text(extension))) return name + Text(extension);
-    }
-    return {};
+std::set<Text> pageNamesTaken(FileSystem& files, const Text& folder) {
+    std::set<Text> taken;
+    for (const FolderEntry& entry : files.listFolder(folder))
+        if (!entry.folder && isNoteFileName(entry.name)) taken.insert(foldedName(stem(entry.name)));
+    return taken;
 }
 
 Text freeNameBeside(FileSystem& files, const Text& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "app/types.h"
@@ -36,12 +37,14 @@ Text withTimeLine(std::string_view text, ClockTime time);
 // Enter after Enter never replaces a note.
 bool mayWriteOver(Window& owner, const Text& target);
 
-// The same rule for a writer of many notes (an import): the path of a new
-// note of `day` in `folder` that takes no other note's place, found by asking
-// for each name rather than listing the folder once per note: `YYYY-MM-DD<extension>`, or while a note of that day stands there
-// under that name (plain, text or encrypted), `YYYY-MM-DD (2)<extension>`,
-// `(3)` and on. Empty when no name is free.
-Text freeNotePath(FileSystem& files, const Text& folder, Date day, std::string_view extension);
+// The page names (`YYYY-MM-DD`, `YYYY-MM-DD (2)`, ...) that notes directly
+// in `folder` take, whatever their extension (plain, text or encrypted), as
+// `foldedName` gives them: a note of a day holds its page for every kind.
+// A writer of many notes (an import) lists the folder once this way.
+std::set<Text> pageNamesTaken(FileSystem& files, const Text& folder);
+
+// A name as Windows compares it: the Latin letters in either case.
+Text foldedName(std::string_view name);
 
 // A name beside `path` that no file has: its name with " (2)", " (3)"...
 // before the extension. Empty when none is free.

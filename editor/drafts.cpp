@@ -28,17 +28,24 @@ std::optional<Text> Drafts::claim() {
     if (read.state == FileRead::State::Missing) return claimPlain();
     // What the program cannot read it must not replace: it may be the only
     // copy of someone's evening.
-    if (read.state == FileRead::State::Unreadable) return std::nullopt;
+    if (read.state == FileRead::State::Unreadable) {
+        sealPlainAside();
+        return std::nullopt;
+    }
     std::optional<Text> text = read.bytes.empty() ? std::nullopt : open(read.bytes);
     // One that does not open, or is empty, is kept under a name of its own,
-    // and this run's drafts go on beside it.
+    // and this run's drafts go on beside it: from an earlier version's plain
+    // draft, when one is left.
     if (!text) {
         owned_ = setAsideUnopened();
+        if (owned_) return claimPlain();
+        sealPlainAside();
         return std::nullopt;
     }
     owned_ = true;
     onDisk_ = true;
-    if (text->empty()) return std::nullopt;
+    if (text->empty()) return claimPlain();
+    sealPlainAside();
     return text;
 }
 
@@ -62,23 +69,56 @@ std::optional<Text> Drafts::open(std::string_view bytes) {
 std::optional<Text> Drafts::claimPlain() {
     const FileRead plain = backend().readFile(path(ui::plain_draft_file));
     owned_ = true;
-    if (!plain.ok() || plain.bytes.empty()) return std::nullopt;
+    if (!plain.ok()) return std::nullopt;
+    // An empty one holds nothing to lose.
+    if (plain.bytes.empty()) {
+        backend().removeFile(path(ui::plain_draft_file));
+        return std::nullopt;
+    }
     // Encrypted before it is offered; the plain copy goes once the sealed
-    // one is on disk, and stays while it is the only one.
+    // one reads back, and stays while it is the only one.
     const std::optional<std::string> sealed = vault_.seal(plain.bytes);
     if (sealed && replaceFile(backend(), path(ui::draft_file), *sealed)) {
         onDisk_ = true;
-        backend().removeFile(path(ui::plain_draft_file));
+        if (readsBack(path(ui::draft_file), plain.bytes)) backend().removeFile(path(ui::plain_draft_file));
     }
     return plain.bytes;
 }
 
-bool Drafts::setAsideUnopened() {
+void Drafts::sealPlainAside() {
+    FileRead plain = backend().readFile(path(ui::plain_draft_file));
+    if (!plain.ok()) return;
+    if (!plain.bytes.empty()) {
+        const Text aside = freeName(ui::draft_plain_aside_file);
+        const std::optional<std::string> sealed = vault_.seal(plain.bytes);
+        const bool kept = !aside.empty() && sealed && replaceFile(backend(), aside, *sealed) && readsBack(aside, plain.bytes);
+        vault_.crypto().wipe(plain.bytes);
+        if (!kept) return;
+    }
+    backend().removeFile(path(ui::plain_draft_file));
+}
+
+bool Drafts::readsBack(const Text& file, std::string_view bytes) {
+    const FileRead back = backend().readFile(file);
+    if (!back.ok()) return false;
+    Vault::Opened opened = vault_.open(back.bytes);
+    const bool same = opened.outcome == Vault::Opened::Outcome::Text && opened.text == bytes;
+    vault_.crypto().wipe(opened.text);
+    return same;
+}
+
+Text Drafts::freeName(std::string_view tail) const {
     // Never over an earlier one: each may be the only copy of something.
-    Text aside = path(ui::draft_bad_file);
-    for (int number = 2; backend().fileExists(aside) && number < 1000; ++number)
-        aside = path(ui::draft_bad_file).insert(path(ui::draft_bad_file).size() - 4, "." + std::to_string(number));
-    return !backend().fileExists(aside) && backend().moveOver(path(ui::draft_file), aside);
+    const Text first = path(tail);
+    Text name = first;
+    for (int number = 2; backend().fileExists(name) && number < 1000; ++number)
+        name = Text(first).insert(first.size() - 4, "." + std::to_string(number));
+    return backend().fileExists(name) ? Text() : name;
+}
+
+bool Drafts::setAsideUnopened() {
+    const Text aside = freeName(ui::draft_bad_file);
+    return !aside.empty() && backend().moveOver(path(ui::draft_file), aside);
 }
 
 void Drafts::keep() {

@@ -67,6 +67,15 @@ private:
     // A draft an earlier version left in plain text: offered, and stored
     // encrypted in its stead.
     std::optional<Text> claimPlain();
+    // A plain draft beside this version's own: stored encrypted under a
+    // name of its own, never over another.
+    void sealPlainAside();
+    // Whether `file` opens with this unlock's key to exactly `bytes`: only
+    // then may the plain copy go.
+    bool readsBack(const Text& file, std::string_view bytes);
+    // `tail`'s path, or the first of its numbered names (".2" and on before
+    // the extension) that no file holds; empty when all are taken.
+    Text freeName(std::string_view tail) const;
     // Whether the draft that did not open is now under a name of its own.
     bool setAsideUnopened();
     void report();

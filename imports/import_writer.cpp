@@ -1,27 +1,103 @@
 #include "imports/import_writer.h"
 
+#include <vector>
+
+#include "app/dates.h"
 #include "app/file_system.h"
-#include "app/files.h"
 #include "documents/note_documents.h"
 #include "documents/note_names.h"
 
 namespace inkmoss::imports {
 
+namespace {
+
+// Beside the notes, so a rename puts each in place on the same volume.
+constexpr std::string_view kStaging = "\\.inkmoss-import";
+constexpr int kMostOfADay = 10000;
+constexpr int kMostStagings = 100;
+
+}  // namespace
+
+NoteWriter::NoteWriter(Text folder, Date undatedDay, Seal seal)
+    : folder_(std::move(folder)), undatedDay_(undatedDay), seal_(std::move(seal)) {}
+
+// The writer's folder is its own alone: another copy of the program
+// importing into a shared diary folder at the same time makes another.
+bool NoteWriter::begin(FileSystem& files) {
+    if (!staging_.empty()) return true;
+    for (int number = 1; number <= kMostStagings && staging_.empty(); ++number) {
+        const Text name = folder_ + Text(kStaging) + (number > 1 ? " (" + std::to_string(number) + ")" : "");
+        if (files.makeDirectory(name)) staging_ = name;
+    }
+    if (staging_.empty()) return false;
+    taken_ = pageNamesTaken(files, folder_);
+    return true;
+}
+
+Text NoteWriter::slotPath(std::size_t slot) const { return staging_ + "\\" + std::to_string(slot) + ".inkmoss-new"; }
+
+std::unique_ptr<OutputFile> NoteWriter::stage(FileSystem& files, const ImportedNote& note, std::size_t slot) {
+    std::string bytes = noteBytes(note.text, NoteEncoding::Gb18030);
+    if (seal_) {
+        std::optional<std::string> sealed = seal_(bytes);
+        if (!sealed) return nullptr;
+        bytes = std::move(*sealed);
+    }
+    std::unique_ptr<OutputFile> file = files.createFile(slotPath(slot));
+    if (file && file->write(bytes)) return file;
+    file.reset();
+    files.removeFile(slotPath(slot));
+    return nullptr;
+}
+
+bool NoteWriter::place(FileSystem& files, const ImportedNote& note, std::size_t slot) {
+    const Date day = note.date ? note.date : undatedDay_;
+    const Text extension = seal_ ? ".rje" : ".rjb";
+    for (int page = 1; page <= kMostOfADay; ++page) {
+        const Text name = pageName(day, page);
+        if (taken_.contains(foldedName(name))) continue;
+        // Taken meanwhile by another writer: the next page is tried.
+        const FileSystem::Renamed renamed = files.renameToNew(slotPath(slot), folder_ + "\\" + name + extension);
+        if (renamed == FileSystem::Renamed::Failed) return false;
+        taken_.insert(foldedName(name));
+        if (renamed == FileSystem::Renamed::Done) return true;
+    }
+    return false;
+}
+
+int NoteWriter::write(FileSystem& files, std::span<const ImportedNote> notes) {
+    if (!begin(files)) return 0;
+    // A flush each, back to back, costs the disk less than one after each
+    // write, and every note is whole on the disk before any takes a name.
+    std::vector<std::unique_ptr<OutputFile>> open;
+    for (const ImportedNote& note : notes) {
+        std::unique_ptr<OutputFile> file = stage(files, note, open.size());
+        if (!file) break;
+        open.push_back(std::move(file));
+    }
+    const std::size_t staged = open.size();
+    std::size_t whole = 0;
+    while (whole < staged && open[whole]->flush() && open[whole]->close()) ++whole;
+    open.clear();
+    std::size_t written = 0;
+    while (written < whole && place(files, notes[written], written)) ++written;
+    for (std::size_t slot = written; slot < staged; ++slot) files.removeFile(slotPath(slot));
+    return static_cast<int>(written);
+}
+
+void NoteWriter::finish(FileSystem& files) {
+    seal_ = nullptr;
+    if (staging_.empty()) return;
+    for (const FolderEntry& left : files.listFolder(staging_)) files.removeFile(staging_ + "\\" + left.name);
+    files.removeFolder(staging_);
+    staging_.clear();
+}
+
 int writeNotes(FileSystem& files, const Text& folder, std::span<const ImportedNote> notes, Date undatedDay,
                const Seal& seal) {
-    int written = 0;
-    for (const ImportedNote& note : notes) {
-        const Text path = freeNotePath(files, folder, note.date ? note.date : undatedDay, seal ? ".rje" : ".rjb");
-        if (path.empty()) return written;
-        std::string bytes = noteBytes(note.text, NoteEncoding::Gb18030);
-        if (seal) {
-            std::optional<std::string> sealed = seal(bytes);
-            if (!sealed) return written;
-            bytes = std::move(*sealed);
-        }
-        if (!replaceFile(files, path, bytes)) return written;
-        ++written;
-    }
+    NoteWriter writer(folder, undatedDay, seal);
+    const int written = writer.write(files, notes);
+    writer.finish(files);
     return written;
 }
 

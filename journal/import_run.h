@@ -16,16 +16,20 @@ namespace inkmoss::journal {
 // follows each batch.
 struct ImportRun {
     std::vector<imports::ImportedNote> notes;
-    Text folder;
+    imports::NoteWriter writer;
     Date undatedDay;
-    imports::Seal seal;  // empty for plain notes
     int undated = 0;
     std::size_t next = 0;
     int written = 0;
     bool stopped = false;  // a note could not be written: the rest are not tried
 
     bool finished() const { return stopped || next >= notes.size(); }
-    // Writes the next batch; safe on a worker.
+    bool sealed() const { return writer.sealed(); }
+    // No batch after the one written: the writer's folder and its seal go.
+    // Between batches only.
+    void stop(FileSystem& files);
+    // Writes the next batch, and after the last puts the writer's own
+    // folder away; safe on a worker.
     void writeBatch(FileSystem& files);
 };
 

@@ -1,12 +1,15 @@
 #include "journal/index_keeper.h"
 
+#include <algorithm>
 #include <memory>
-#include <utility>
+#include <mutex>
 #include <utility>
 
 #include "app/backend.h"
+#include "app/files.h"
 #include "app/program.h"
 #include "app/window.h"
+#include "journal/title_cache.h"
 
 namespace inkmoss::journal {
 
@@ -25,7 +28,22 @@ void inBackground(Window& owner, std::function<Index()> work, std::function<void
 namespace {
 // Notes read between two showings of the list.
 constexpr std::size_t kBatch = 400;
+// Notes read with the listing when no more wait for their titles: few
+// enough that the list is not held back noticeably.
+constexpr std::size_t kTitledWithList = 100;
 }  // namespace
+
+struct IndexKeeper::CacheFile {
+    std::mutex writing;
+    // A hash of the bytes the file holds, as read or last written.
+    std::size_t held = 0;
+};
+
+void IndexKeeper::ownerLoaded(Text titleCache) {
+    running_ = again_ = listed_ = false;
+    titleCache_ = std::move(titleCache);
+    if (!cacheFile_) cacheFile_ = std::make_shared<CacheFile>();
+}
 
 void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> changed, Opener open) {
     folder_ = std::move(folder);
@@ -37,8 +55,29 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     }
     running_ = true;
     Backend& backend = owner.program().backend();
+    // The cache serves the first look of a run: later ones keep what the
+    // index holds.
+    const Text cache = std::exchange(cacheRead_, true) ? Text() : titleCache_;
     inBackground(
-        owner, [&backend, folder = folder_, previous = index_] { return listNotesIn(backend, folder, previous); },
+        owner,
+        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_, open = open_] {
+            Memory memory;
+            if (!cache.empty()) {
+                const FileRead read = backend.readFile(cache);
+                if (read.ok()) {
+                    memory = decodeTitleCache(read.bytes, folder).value_or(Memory{});
+                    const std::lock_guard held(file->writing);
+                    file->held = std::hash<std::string>{}(read.bytes);
+                }
+            }
+            Index listed = listNotesIn(backend, folder, previous, memory);
+            // A few notes to title (those changed since, the encrypted ones)
+            // come with the list rather than a step behind it.
+            const auto untitled = static_cast<std::size_t>(std::ranges::count_if(
+                listed.entries(), [](const EntryPointer& entry) { return !entry->read && !entry->remembered; }));
+            if (untitled > 0 && untitled <= kTitledWithList) listed = readWaiting(backend, listed, untitled, open);
+            return listed;
+        },
         [this, &owner](Index fresh) {
             // The first listing is news even when it found nothing.
             const bool first = !std::exchange(listed_, true);
@@ -70,7 +109,30 @@ bool IndexKeeper::publish(Index fresh) {
 
 void IndexKeeper::finished(Window& owner) {
     running_ = false;
-    if (std::exchange(again_, false)) refresh(owner, folder_, changed_, open_);
+    if (std::exchange(again_, false))
+        refresh(owner, folder_, changed_, open_);
+    else
+        rememberTitles(owner);
+}
+
+void IndexKeeper::rememberTitles(Window& owner) {
+    if (titleCache_.empty()) return;
+    Backend& backend = owner.program().backend();
+    backend.runInBackground(
+        [&backend, path = titleCache_, folder = folder_, index = index_, file = cacheFile_] {
+            const std::string bytes = encodeTitleCache(folder, index);
+            const std::size_t hash = std::hash<std::string>{}(bytes);
+            const std::lock_guard writing(file->writing);
+            if (hash != file->held && replaceFile(backend, path, bytes)) file->held = hash;
+        },
+        owner, [] {});
+}
+
+void IndexKeeper::forgetTitles(Backend& backend) {
+    if (titleCache_.empty() || !cacheFile_) return;
+    // An empty file is a damaged cache, ignored whole by the next run.
+    const std::lock_guard writing(cacheFile_->writing);
+    if (replaceFile(backend, titleCache_, "")) cacheFile_->held = std::hash<std::string>{}("");
 }
 
 void IndexKeeper::ownerClosed() {

@@ -85,7 +85,9 @@ Entry listedEntry(Text path, Text name, Date writtenOn, std::uint64_t size, std:
 
 Entry readEntry(Backend& backend, Entry entry, const Opener& open) {
     entry.read = true;
+    entry.remembered = false;
     entry.title.clear();
+    entry.characters.reset();
     if (std::optional<OpenedNote> note = readNoteText(backend, entry.path, open)) {
         entry.readable = true;
         entry.sealed = note->sealed;

@@ -30,6 +30,9 @@ struct Entry {
     // Whether the file was read yet; a note only listed so far is titled
     // with its name and found by no search.
     bool read = false;
+    // Not read yet, but titled and counted as an earlier run found the same
+    // file: the title and length stand, the search waits for the read.
+    bool remembered = false;
     bool readable = false;
     // Encrypted, and opened with the unlock's key: what it says is kept only
     // while the journal is open.

@@ -45,10 +45,16 @@ Text problemText(const imports::Problem& problem) {
 
 void ImportRun::writeBatch(FileSystem& files) {
     const std::size_t count = std::min(kBatch, notes.size() - next);
-    const int done = imports::writeNotes(files, folder, std::span(notes).subspan(next, count), undatedDay, seal);
+    const int done = writer.write(files, std::span(notes).subspan(next, count));
     written += done;
     next += count;
     stopped = done < static_cast<int>(count);
+    if (finished()) writer.finish(files);
+}
+
+void ImportRun::stop(FileSystem& files) {
+    stopped = true;
+    writer.finish(files);
 }
 
 }  // namespace journal
@@ -83,38 +89,60 @@ void JournalWindow::importExport() {
         ask(journal::filledIn(ui::diary_folder_missing, {folder}), ui::import_caption, kBoxOk | kBoxIconExclamation);
         return;
     }
-    import_ = std::make_shared<journal::ImportRun>();
-    import_->undated = imports::undatedCount(file.reading);
-    import_->notes = std::move(file.reading.notes);
-    import_->folder = folder;
-    import_->undatedDay = file.fileDay ? file.fileDay : backend.today();
-    if (sealImports.text() == ui::import_seal_on) import_->seal = links_.vault.sealer();
-    importButton.setEnabled(false);
-    progressDone.setWidth(0);
-    progressTrack.setVisible(true);
+    const Date undatedDay = file.fileDay ? file.fileDay : backend.today();
+    const int undated = imports::undatedCount(file.reading);
+    imports::Seal seal;
+    if (sealImports.text() == ui::import_seal_on) seal = links_.vault.sealer();
+    import_ = std::make_shared<journal::ImportRun>(journal::ImportRun{
+        .notes = std::move(file.reading.notes),
+        .writer = imports::NoteWriter(folder, undatedDay, std::move(seal)),
+        .undatedDay = undatedDay,
+        .undated = undated,
+    });
+    showImport();
     importNextBatch();
 }
 
+// The import goes on when the journal closes: its batches answer to a
+// window that lives as long as the program.
 void JournalWindow::importNextBatch() {
     Backend& backend = program().backend();
-    backend.runInBackground([run = import_, &backend] { run->writeBatch(backend); }, *this, [this] {
-        progressDone.setWidth(static_cast<int>(progressTrack.width() * import_->next / import_->notes.size()));
-        if (import_->finished())
-            importFinished();
-        else
-            importNextBatch();
-    });
+    backend.runInBackground([run = import_, &backend] { run->writeBatch(backend); }, links_.lasting,
+                            [this] { importBatchWritten(); });
 }
 
+void JournalWindow::importBatchWritten() {
+    // Locked meanwhile: the key goes with the lock, so an encrypted import
+    // stops where it stands.
+    if (import_->sealed() && !links_.vault.unlocked()) import_->stop(program().backend());
+    if (import_->finished()) {
+        importFinished();
+        return;
+    }
+    if (loaded() && !marked()) showImport();
+    importNextBatch();
+}
+
+void JournalWindow::showImport() {
+    progressTrack.setVisible(import_ != nullptr);
+    importButton.setEnabled(import_ == nullptr);
+    if (import_) progressDone.setWidth(static_cast<int>(progressTrack.width() * import_->next / import_->notes.size()));
+}
+
+// Closed meanwhile, the journal says the count on the main window; its
+// list shows the notes when it next opens.
 void JournalWindow::importFinished() {
     const std::shared_ptr<journal::ImportRun> run = std::move(import_);
-    progressTrack.setVisible(false);
-    importButton.setEnabled(true);
-    refresh();
     Text summary = journal::filledIn(ui::import_done, {std::to_string(run->written)});
     if (run->undated > 0) summary += journal::filledIn(ui::import_undated, {std::to_string(run->undated), dateText(run->undatedDay)});
     if (run->stopped)
         summary += journal::filledIn(ui::import_stopped, {std::to_string(run->notes.size() - run->written)});
+    if (!loaded() || marked()) {
+        links_.tell(summary);
+        return;
+    }
+    showImport();
+    refresh();
     ask(summary, ui::import_caption, kBoxOk | (run->stopped ? kBoxIconExclamation : kBoxIconInformation));
 }
 

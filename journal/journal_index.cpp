@@ -7,6 +7,7 @@
 #include "app/backend.h"
 #include "app/ui_texts.h"
 #include "documents/conflict_copies.h"
+#include "journal/title_cache.h"
 
 namespace inkmoss::journal {
 
@@ -54,6 +55,8 @@ void markConflictCopies(std::vector<EntryPointer>& entries) {
     }
 }
 
+bool titled(const Entry& entry) { return entry.read || entry.remembered; }
+
 }  // namespace
 
 Index::Index(std::vector<EntryPointer> entries) : entries_(std::move(entries)) {
@@ -62,7 +65,7 @@ Index::Index(std::vector<EntryPointer> entries) : entries_(std::move(entries)) {
     });
 }
 
-Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
+Index listNotesIn(Backend& backend, const Text& folder, const Index& previous, const Memory& memory) {
     std::map<Text, const EntryPointer*> known;
     for (const EntryPointer& entry : previous.entries()) known.emplace(entry->path, &entry);
     std::vector<Found> found;
@@ -71,7 +74,7 @@ Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
     entries.reserve(found.size());
     for (Found& file : found) {
         const auto same = known.find(file.path);
-        if (same != known.end() && (*same->second)->read && (*same->second)->size == file.file.size &&
+        if (same != known.end() && titled(**same->second) && (*same->second)->size == file.file.size &&
             (*same->second)->written == file.file.written && (*same->second)->conflictOf == file.original) {
             entries.push_back(*same->second);
             continue;
@@ -79,6 +82,12 @@ Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
         Entry entry = listedEntry(std::move(file.path), std::move(file.file.name), file.file.writtenOn, file.file.size,
                                   file.file.written);
         entry.conflictOf = std::move(file.original);
+        if (const auto old = memory.find(entry.path); old != memory.end() && !isEncryptedName(entry.name) &&
+                                                      old->second.size == entry.size && old->second.written == entry.written) {
+            entry.title = old->second.title;
+            entry.characters = old->second.characters;
+            entry.remembered = true;
+        }
         entries.push_back(std::make_shared<const Entry>(std::move(entry)));
     }
     markConflictCopies(entries);
@@ -87,9 +96,12 @@ Index listNotesIn(Backend& backend, const Text& folder, const Index& previous) {
 
 Index readWaiting(Backend& backend, const Index& index, std::size_t count, const Opener& open) {
     std::vector<EntryPointer> entries(index.entries().begin(), index.entries().end());
+    // The list and the totals wait for the notes known by name only; the
+    // search alone waits for the remembered ones.
+    const bool untitledWait = !allTitled(index);
     for (EntryPointer& entry : entries) {
         if (count == 0) break;
-        if (entry->read) continue;
+        if (entry->read || (untitledWait && entry->remembered)) continue;
         entry = std::make_shared<const Entry>(readEntry(backend, *entry, open));
         --count;
     }
@@ -98,6 +110,10 @@ Index readWaiting(Backend& backend, const Index& index, std::size_t count, const
 
 bool allRead(const Index& index) {
     return std::ranges::all_of(index.entries(), [](const EntryPointer& entry) { return entry->read; });
+}
+
+bool allTitled(const Index& index) {
+    return std::ranges::all_of(index.entries(), [](const EntryPointer& entry) { return titled(*entry); });
 }
 
 Index rescan(Backend& backend, const Text& folder, const Index& previous, const Opener& open) {

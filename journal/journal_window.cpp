@@ -41,6 +41,9 @@ constexpr Look kPreview{.font = {ui::face_yahei, 18, 400, 134}, .text = kBlack, 
 // and the notes it looks at for them before the worker takes over.
 constexpr std::size_t kFirstScreen = 24;
 constexpr std::size_t kNotesAtOnce = 300;
+// While the user types, the preview waits for a pause this long: laying
+// out a note costs many times what the rows of a keystroke cost.
+constexpr int kPreviewPauseMs = 150;
 
 constexpr std::array kColumns{
     ListColumn{ui::journal_column_month, 78, Align::Left, true},
@@ -60,7 +63,7 @@ using K = Kind;
 
 std::span<const Row<JournalWindow>> JournalWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<JournalWindow>, 22> rows{{
+    static const std::array<Row<JournalWindow>, 23> rows{{
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {933, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
@@ -74,6 +77,7 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::pastHeading, {"pastHeading", K::Label, {428, 272, 230, 22}, ui::journal_past_heading, true, kDayLabel}},
         {&J::pastYears, {"pastYears", K::ListView, {428, 296, 230, 144}, "", true, kCalendar, nullptr, Fit::None, false, kPastColumns}, &J::openPastYear},
         {&J::preview, {"preview", K::TextView, {670, 72, 274, 368}, "", true, kPreview}},
+        {&J::previewTimer, {"previewTimer", K::Timer, {}, "", false, {}}, &J::previewFollows},
         {&J::透明标签2, {"透明标签2", K::TransparentLabel, {16, 450, 400, 18}, "", true, kSummary, nullptr, Fit::WidenToText}},
         {&J::通用对话框1, {"通用对话框1", K::CommonDialog, {}, "", false, {}}},
         {&J::sealAllButton, {"sealAllButton", K::ColourButton, {428, 36, 88, 26}, ui::seal_all, true, kButton}, &J::sealAll},
@@ -100,9 +104,11 @@ void JournalWindow::onCreated() {
     月历1.setSelectedDate(program().backend().today());
     // What was known when it last closed shows at once; the look at the
     // folder follows.
-    keeper_.ownerLoaded();
+    keeper_.ownerLoaded(program().runDirectory() + Text(ui::journal_title_cache));
     showNotes();
     refresh();
+    // An import begun before the journal last closed is still going.
+    showImport();
 }
 
 void JournalWindow::onFacePressed() { startDrag(); }
@@ -152,6 +158,15 @@ void JournalWindow::refresh() {
 }
 
 void JournalWindow::showNotes() {
+    showFound(false);
+    showPastYears();
+    // What stays the same is not drawn again.
+    if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
+    if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
+        透明标签2.setText(summary);
+}
+
+void JournalWindow::showFound(bool typed) {
     const Text search = 编辑框1.text();
     const Date day = dayShown();
     // A keystroke is answered at once with the first screen of rows; the
@@ -160,37 +175,43 @@ void JournalWindow::showNotes() {
     journal::Listing listing =
         journal::listNotes(index(), search, day, searching ? journal::ListingLimits{kFirstScreen, kNotesAtOnce} : journal::ListingLimits{});
     ++*newestListing_;
-    if (!listing.complete) searchRest(search, day);
-    showListing(std::move(listing));
-    showPastYears();
-    // A keystroke changes the rows only: what stays the same is not drawn again.
-    if (std::vector<Date> days = journal::daysWritten(index()); days != 月历1.markedDays()) 月历1.setMarkedDays(std::move(days));
-    if (Text summary = journal::summaryLine(index(), program().backend().today()); summary != 透明标签2.text())
-        透明标签2.setText(summary);
+    if (!listing.complete) searchRest(search, day, typed);
+    showListing(std::move(listing), typed);
 }
 
-void JournalWindow::showListing(journal::Listing listing) {
-    // What the search found first, its words marked, before any row is chosen.
-    showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
+void JournalWindow::showListing(journal::Listing listing, bool typed) {
+    // What the search found first, its words marked, before any row is
+    // chosen; while the user types, once the typing pauses.
+    previewTimer.setPeriod(0);
+    if (typed) previewTimer.setPeriod(kPreviewPauseMs);
+    else showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
     列表框1.setRows(std::move(listing.rows));
 }
 
-void JournalWindow::searchRest(Text search, Date day) {
+void JournalWindow::previewFollows() {
+    previewTimer.setPeriod(0);
+    const int chosen = 列表框1.selectedRow();
+    showPreview(noteAt(列表框1, chosen < 0 ? 0 : chosen));
+}
+
+void JournalWindow::searchRest(Text search, Date day, bool typed) {
     const std::shared_ptr<std::atomic<int>> newest = newestListing_;
     const int mine = *newest;
     auto found = std::make_shared<journal::Listing>();
     const auto stale = [newest, mine] { return *newest != mine; };
     program().backend().runInBackground(
-        [found, stale, index = index(), search = std::move(search), day] {
-            *found = journal::listNotes(index, search, day, {.stop = stale});
+        [found, stale, index = index(), search = std::move(search), day](std::stop_token end) {
+            *found = journal::listNotes(index, search, day, {.stop = [&] { return stale() || end.stop_requested(); }});
         },
         *this,
-        [this, found, stale] {
-            if (!stale() && found->complete) showListing(std::move(*found));
+        [this, found, stale, typed] {
+            if (!stale() && found->complete) showListing(std::move(*found), typed);
         });
 }
 
-void JournalWindow::searchChanged() { showNotes(); }
+// A keystroke changes the rows and the preview only: the calendar, the
+// totals and the earlier years follow the notes, not the search.
+void JournalWindow::searchChanged() { showFound(true); }
 
 // The day's heading is the filter: shown, the list holds that day only.
 void JournalWindow::dayChosen() {
@@ -242,10 +263,12 @@ void JournalWindow::showPreview(const journal::EntryPointer& note) {
         text = Text(ui::journal_empty_head) + "\r\n\r\n" + Text(ui::journal_empty_where) + "\r\n" +
                notesFolder(program()) + "\r\n\r\n" + Text(ui::journal_empty_how);
     }
-    // A batch of the index read, the same note chosen: nothing to draw again.
-    if (text == preview.text() && marks == preview.highlights()) return;
-    preview.setText(text);
-    if (!marks.empty()) preview.setHighlights(std::move(marks));
+    // A batch of the index read, the same note chosen: nothing to draw
+    // again. Another word over the same note marks it anew, and the control
+    // keeps its text: laying out a long note again costs more than the rest
+    // of a keystroke.
+    if (text != preview.text()) preview.setText(text);
+    if (marks != preview.highlights()) preview.setHighlights(std::move(marks));
 }
 
 void JournalWindow::showPastYears() {
@@ -313,6 +336,7 @@ void JournalWindow::sealNext(std::shared_ptr<SealRun> run) {
             });
         return;
     }
+    keeper_.forgetTitles(program().backend());
     sealAllButton.setEnabled(true);
     progressTrack.setVisible(false);
     showNotice(journal::filledIn(ui::seal_all_done,

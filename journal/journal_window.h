@@ -30,6 +30,11 @@ public:
         const Vault& vault;
         // Ctrl+L: the diary locks.
         std::function<void()> lock;
+        // A window that lives as long as the program: an import goes on
+        // through it when the journal closes.
+        Window& lasting;
+        // Says a line where the user is while the journal is closed.
+        std::function<void(const Text&)> tell;
     };
     JournalWindow(Program& program, Links links);
 
@@ -47,6 +52,7 @@ public:
     Control pastHeading;  // "那年今日"
     Control pastYears;  // the notes of this day in earlier years
     Control preview;  // the chosen note, to read
+    Control previewTimer;  // the preview's wait for a pause in the typing
     Control 通用对话框1;
     Control sealAllButton;      // "全部加密"
     Control mergeButton;
@@ -76,11 +82,15 @@ private:
     void close();
     void refresh();
     void showNotes();
+    // The rows of the search and the day shown, and the preview of the
+    // first: at once, or `typed`, once the typing pauses.
+    void showFound(bool typed);
     void searchChanged();
     // The rest of a search the first screen did not finish, on a worker; a
     // newer search or listing cancels it, and its rows never follow newer ones.
-    void searchRest(Text search, Date day);
-    void showListing(journal::Listing listing);
+    void searchRest(Text search, Date day, bool typed);
+    void showListing(journal::Listing listing, bool typed);
+    void previewFollows();
     void dayChosen();
     void showAll();
     void openChosen();
@@ -100,7 +110,10 @@ private:
     void toggleSealImports();
     void importExport();
     void importNextBatch();
+    void importBatchWritten();
     void importFinished();
+    // The bar and the button as the import under way stands.
+    void showImport();
     void chooseFolder();
     void mergeChosen();
 

@@ -98,15 +98,20 @@ void LockWindow::onCreated() {
     // What the user types first: a new password, or the one that unlocks.
     // An empty name is optional and one Shift+Tab away.
     setFocus(编辑框3.visible() ? 编辑框3 : 编辑框2);
+}
+
+void LockWindow::onFirstPainted() {
+    // Looked up behind the window, so no network keeps it from the screen.
     // A late answer finds the user at the window, perhaps typing the
     // password: a box would catch the Enter meant for unlocking, so the link
     // alone tells of the new version.
-    const auto news = lookUpVersionNews(backend, *this, [this](const VersionNews& late) {
-        if (keepNews(late)) showDownloadLink();
+    lookUpVersionNews(program().backend(), *this, [this](const VersionNews& news, bool withinGrace) {
+        if (!keepNews(news)) return;
+        if (withinGrace)
+            program().backend().messageBox(ui::new_version, ui::info_caption,
+                                           kBoxOk | kBoxIconExclamation | kBoxTaskModal);
+        showDownloadLink();
     });
-    if (!news || !keepNews(*news)) return;
-    backend.messageBox(ui::new_version, ui::info_caption, kBoxOk | kBoxIconExclamation | kBoxTaskModal);
-    showDownloadLink();
 }
 
 bool LockWindow::keepNews(const VersionNews& news) {

@@ -65,6 +65,7 @@ public:
     Control 透明标签1;  // the banner
 
     void onCreated() override;
+    void onFirstPainted() override;
     void onFacePressed() override;
     bool onEnter() override;
     // Locked during the unlock's progress: the hand-over stops, the key goes

@@ -17,6 +17,7 @@ protected:
         backend->menuChoice = trayItem(ui::menu_change_password);
         main().onTray(TrayEvent::Menu);
         ASSERT_TRUE(window().loaded());
+        backend->advance(0);  // painted, so the next step runs the user's command
     }
     void fill(std::string_view old, std::string_view fresh, std::string_view again) {
         for (auto [entry, text] :

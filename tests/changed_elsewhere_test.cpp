@@ -1,7 +1,12 @@
 // A note changed elsewhere (another machine, through a synced folder) since
 // this window read it is never overwritten unseen: the save asks, and
 // merges, overwrites or saves beside it as answered.
+#include <chrono>
+#include <functional>
+
+#include "documents/disk_state.h"
 #include "tests/main_fixture.h"
+#include "tests/troubled_files.h"
 #include "text/gb18030.h"
 #include "text/unicode.h"
 
@@ -101,6 +106,48 @@ TEST_F(ChangedElsewhere, AnUnchangedOrRemovedNoteIsSavedWithoutAQuestionAndAChan
     backend->answers.push_back(kAnswerYes);  // the replace question of the dialog's own name
     save(path("other.rjb"));
     EXPECT_EQ(questions(), 1u);
+}
+
+// The file's stamp is the first look: while it stands the note is not even
+// read. Once it moves, the bytes decide: the same words written again are
+// no change. A stamp that moved while the note was read vouches for nothing.
+TEST_F(ChangedElsewhere, TheStampIsTheFirstLookAndTheBytesDecideOnceItMoves) {
+    const Text file = path("s.rjb");
+    const auto writtenAt = [&](const std::string& bytes, int second) {
+        putFile("\\s.rjb", bytes);
+        std::filesystem::last_write_time(hostPath("\\s.rjb"),
+                                         std::filesystem::file_time_type(std::chrono::seconds(1'800'000'000 + second)));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        SinceSeen expected;
+        int reads;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, SinceSeen::Unchanged, 0},
+        {"the same bytes written again", [&] { writtenAt("same", 10); }, SinceSeen::Unchanged, 1},
+        {"other bytes of the same size", [&] { writtenAt("diff", 10); }, SinceSeen::Changed, 1},
+        {"other bytes of another size", [&] { writtenAt("different", 0); }, SinceSeen::Changed, 1},
+        {"removed", [&] { std::filesystem::remove(hostPath("\\s.rjb")); }, SinceSeen::Gone, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writtenAt("same", 0);
+        const DiskState seen = readState(*backend, file, "same", backend->stampOf(file));
+        ASSERT_TRUE(seen.stamp);
+        c.meanwhile();
+        TroubledFiles counted(*backend);
+        std::string current;
+        EXPECT_EQ(sinceSeen(counted, file, seen, current), c.expected);
+        EXPECT_EQ(counted.reads(), c.reads);
+    }
+
+    writtenAt("same", 0);
+    const std::optional<FileStamp> before = backend->stampOf(file);
+    writtenAt("diff", 5);
+    EXPECT_FALSE(readState(*backend, file, "same", before).stamp) << "written between the stamp and the read";
+    EXPECT_FALSE(writtenState(*backend, file, "longer than the file").stamp);
 }
 
 // Written on the other machine under its password, the other version opens

@@ -3,6 +3,7 @@
 // broken and foreign files refused with where and why; the notes written
 // under free names, plain or encrypted, never over another note.
 #include <filesystem>
+#include <set>
 
 #include "app/dates.h"
 #include "documents/note_names.h"
@@ -12,6 +13,7 @@
 #include "text/gb18030.h"
 #include "text/unicode.h"
 #include "tests/lock_fixture.h"
+#include "tests/troubled_files.h"
 
 namespace inkmoss {
 namespace {
@@ -193,22 +195,93 @@ protected:
 TEST_F(ImportWriting, ANewNoteOfADayTakesTheFirstFreeNameWhateverKindOfNoteHoldsTheOthers) {
     struct Case {
         std::vector<const char*> present;
-        const char* extension;
+        bool sealed;
         const char* expected;
     };
     const Case cases[] = {
-        {{}, ".rjb", "2026-12-13.rjb"},
-        {{"2026-12-13.rjb"}, ".rjb", "2026-12-13 (2).rjb"},
-        {{"2026-12-13.txt"}, ".rje", "2026-12-13 (2).rje"},
-        {{"2026-12-13.rje", "2026-12-13 (2).rjb"}, ".rjb", "2026-12-13 (3).rjb"},
-        {{"2026-12-12.rjb", "2026-12-13 (2).rjb"}, ".rjb", "2026-12-13.rjb"},
+        {{}, false, "2026-12-13.rjb"},
+        {{"2026-12-13.rjb"}, false, "2026-12-13 (2).rjb"},
+        {{"2026-12-13.txt"}, true, "2026-12-13 (2).rje"},
+        {{"2026-12-13.RJE", "2026-12-13 (2).rjb"}, false, "2026-12-13 (3).rjb"},
+        {{"2026-12-12.rjb", "2026-12-13 (2).rjb"}, false, "2026-12-13.rjb"},
+        // Not a note: the name is the day's all the same.
+        {{"2026-12-13.docx"}, false, "2026-12-13.rjb"},
     };
+    const imports::Seal seal = [](std::string_view bytes) { return std::optional<std::string>("sealed:" + Text(bytes)); };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         std::filesystem::remove_all(dir / "notes");
+        std::filesystem::create_directories(dir / "notes");
         for (const char* name : c.present) putFile(std::string("\\notes\\") + name, "x");
-        EXPECT_EQ(freeNotePath(*backend, folder(), {2026, 12, 13}, c.extension), folder() + "\\" + c.expected)
-            << c.expected;
+        const std::vector<ImportedNote> note{{{2026, 12, 13}, "new"}};
+        ASSERT_EQ(imports::writeNotes(*backend, folder(), note, {}, c.sealed ? seal : imports::Seal{}), 1);
+        EXPECT_EQ(fileBytes(std::string("\\notes\\") + c.expected), c.sealed ? "sealed:new" : "new");
+        EXPECT_EQ(names().size(), c.present.size() + 1) << "nothing but the note is left";
     }
+}
+
+// The folder is listed once; a note another writer puts there after that
+// keeps its name, and the import's takes the next. (Windows also finds the
+// name in another case of letters; the headless files are case-sensitive.)
+TEST_F(ImportWriting, ANameTakenAfterTheListingIsNeitherReplacedNorReused) {
+    imports::NoteWriter writer(folder(), {}, {});
+    const std::vector<ImportedNote> first{{{2026, 12, 12}, "one"}};
+    ASSERT_EQ(writer.write(*backend, first), 1);
+    putFile("\\notes\\2026-12-13.rjb", "theirs");
+    const std::vector<ImportedNote> second{{{2026, 12, 13}, "two"}, {{2026, 12, 13}, "three"}};
+    ASSERT_EQ(writer.write(*backend, second), 2);
+    writer.finish(*backend);
+    EXPECT_EQ(fileBytes("\\notes\\2026-12-13.rjb"), "theirs");
+    EXPECT_EQ(fileBytes("\\notes\\2026-12-13 (2).rjb"), "two");
+    EXPECT_EQ(fileBytes("\\notes\\2026-12-13 (3).rjb"), "three");
+    EXPECT_EQ(names(), (std::vector<std::string>{"2026-12-12.rjb", "2026-12-13 (2).rjb", "2026-12-13 (3).rjb",
+                                                 "2026-12-13.rjb"}));
+}
+
+// Stopped at every file call in turn, as a power cut would stop it, an
+// import leaves only whole notes under notes' names, replaces none, and an
+// import run again afterwards writes every note.
+TEST_F(ImportWriting, AnImportCutShortLeavesNoHalfNoteAndCanBeRunAgain) {
+    const std::vector<ImportedNote> notes{{{2026, 12, 13}, "first note"}, {{2026, 12, 14}, "second note"}, {{}, "third"}};
+    const std::set<std::string> whole{"first note", "second note", "third"};
+    const auto notesThere = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "notes"))
+            if (entry.is_regular_file() && entry.path().filename() != "2026-12-13.rjb") found.push_back(entry.path().filename().string());
+        return found;
+    };
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE(stop);
+        std::filesystem::remove_all(dir / "notes");
+        std::filesystem::create_directories(dir / "notes");
+        putFile("\\notes\\2026-12-13.rjb", "mine");
+        TroubledFiles troubled(*backend);
+        troubled.stopAt = stop;
+        bool stopped = false;
+        try {
+            imports::writeNotes(troubled, folder(), notes, {2026, 1, 2}, {});
+        } catch (const TroubledFiles::Stopped&) {
+            stopped = true;
+        }
+        EXPECT_EQ(fileBytes("\\notes\\2026-12-13.rjb"), "mine");
+        for (const std::string& name : notesThere()) EXPECT_TRUE(whole.contains(*fileBytes("\\notes\\" + name))) << name;
+        EXPECT_EQ(imports::writeNotes(*backend, folder(), notes, {2026, 1, 2}, {}), 3);
+        std::multiset<std::string> texts;
+        for (const std::string& name : notesThere()) texts.insert(*fileBytes("\\notes\\" + name));
+        for (const std::string& text : whole) EXPECT_GE(texts.count(text), 1u) << text;
+        if (!stopped) break;
+    }
+}
+
+// A disk that fills up stops the import at the note that does not fit:
+// those before it are whole, and the writer's own folder is gone.
+TEST_F(ImportWriting, AFullDiskStopsAtTheNoteThatDoesNotFitAndLeavesNothingOfIt) {
+    const std::vector<ImportedNote> notes{{{2026, 12, 13}, "short"}, {{2026, 12, 14}, std::string(5000, 'x')}, {{2026, 12, 15}, "s"}};
+    TroubledFiles full(*backend);
+    full.failAfter = 100;
+    EXPECT_EQ(imports::writeNotes(full, folder(), notes, {}, {}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"2026-12-13.rjb"}));
+    EXPECT_EQ(fileBytes("\\notes\\2026-12-13.rjb"), "short");
 }
 
 TEST_F(ImportWriting, NotesAreWrittenUnderFreeNamesPlainOrSealedAndNothingIsReplaced) {

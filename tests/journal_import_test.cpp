@@ -37,6 +37,12 @@ protected:
         return names;
     }
     std::filesystem::path diary() const { return dir / gb("日记"); }
+    // A jrnl export of `count` entries, all of one day.
+    static std::string manyEntries(int count) {
+        std::string entries;
+        for (int i = 0; i < count; ++i) entries += std::string(i ? "," : "") + R"({"title":"t","body":"b","date":"2026-12-01"})";
+        return "{\"entries\":[" + entries + "]}";
+    }
 };
 
 TEST_F(JournalImport, AJrnlExportBecomesDatedNotesBesideTheDiarysOwnWithACountAndTheListFollows) {
@@ -78,6 +84,64 @@ TEST_F(JournalImport, TheBarFollowsEachBatchAndTheButtonWaitsForTheEnd) {
     // 50 of 120, then 100 of 120, of the bar's width.
     const int whole = journal().progressTrack.width();
     EXPECT_EQ(widths, (std::vector<int>{0, whole * 50 / 120, whole * 100 / 120}));
+}
+
+// The journal closed after the first batch: the import goes on to its
+// last note and says its count on the main window; reopened meanwhile, the
+// journal shows the bar where it stands and says the count itself.
+TEST_F(JournalImport, AnImportGoesOnWhenTheJournalClosesAndSaysItsCount) {
+    putFile("\\many.json", manyEntries(120));
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "left closed");
+        std::filesystem::remove_all(diary());
+        openJournal();
+        backend->fileAnswers.push_back(hostName("\\many.json"));
+        backend->click(journal().importButton);
+        backend->runOne();
+        backend->pressEscape(journal());
+        backend->runOne();
+        ASSERT_FALSE(journal().loaded());
+        if (reopened) {
+            // Open, and nothing more run yet: the import stands where it was.
+            ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+            EXPECT_TRUE(journal().progressTrack.visible());
+            EXPECT_FALSE(journal().importButton.enabled()) << "one import at a time";
+            EXPECT_GT(journal().progressDone.width(), 0);
+        }
+        const std::size_t boxes = backend->boxes.size();
+        backend->runPending();
+        EXPECT_EQ(notesOnDisk(diary()).size(), 120u) << "every note, and nothing of the writer's own left";
+        const Text count = gb("已导入 120 篇日记。");
+        if (reopened) {
+            ASSERT_EQ(backend->boxes.size(), boxes + 1);
+            EXPECT_EQ(backend->boxes.back().text, count);
+            EXPECT_EQ(journal().列表框1.rows().size(), 120u);
+        } else {
+            EXPECT_EQ(backend->boxes.size(), boxes) << "no box out of nowhere";
+            EXPECT_EQ(mainNotice(), count);
+            openJournal();
+        }
+        EXPECT_FALSE(journal().progressTrack.visible());
+        EXPECT_TRUE(journal().importButton.enabled());
+        backend->pressEscape(journal());
+        backend->runPending();
+    }
+}
+
+// The lock takes the key: an encrypted import stops after the batch under
+// way, and says how many notes were not written.
+TEST_F(JournalImport, TheLockStopsAnEncryptedImportAfterTheBatchUnderWay) {
+    putFile("\\many.json", manyEntries(120));
+    openJournal();
+    backend->click(journal().sealImports);
+    backend->fileAnswers.push_back(hostName("\\many.json"));
+    backend->click(journal().importButton);
+    backend->runOne();
+    journal().onShortcut('L');
+    backend->runPending();
+    EXPECT_FALSE(program->vault().unlocked());
+    EXPECT_EQ(notesOnDisk(diary()).size(), 50u);
+    EXPECT_EQ(main().超级按钮_关闭9.text(), gb("已导入 50 篇日记。导入中断：70 篇未能写入日记位置。"));
 }
 
 TEST_F(JournalImport, TickedImportsAreEncryptedNotesThatOpenWithThisPassword) {

@@ -53,6 +53,29 @@ TEST_F(JournalSealAll, EncryptsEveryPlainNoteWithTheBarSteppingAndSaysWhatItDid)
     EXPECT_EQ(journal().列表框1.rows().size(), 4u) << "the list follows the encrypted notes";
 }
 
+TEST_F(JournalSealAll, ThePlainTitlesTheCacheKeptGoWhenTheRunEnds) {
+    putNote("2026-12-13.rjb", "\xBA\xFE\xB1\xDF\xB5\xC4\xC3\xD8\xC3\xDC\r\nbody");  // 湖边的秘密
+    putNote("2026-12-12.rjb", "another");
+    openJournal();
+    const std::string title = "\xBA\xFE\xB1\xDF\xB5\xC4\xC3\xD8\xC3\xDC";
+    ASSERT_NE(fileBytes(ui::journal_title_cache).value_or("").find(title), std::string::npos) << "cached while plain";
+    journal().sealAllButton.fire();
+    // Looked at as the run ends, before the journal's next complete read
+    // could write the cache anew.
+    std::optional<std::string> atTheEnd;
+    std::function<void()> look = [&] {
+        if (journal().sealAllButton.enabled())
+            atTheEnd = fileBytes(ui::journal_title_cache).value_or("");
+        else
+            backend->post(look);
+    };
+    backend->post(look);
+    backend->runPending();
+    ASSERT_TRUE(atTheEnd);
+    EXPECT_EQ(atTheEnd->find(title), std::string::npos);
+    EXPECT_EQ(fileBytes(ui::journal_title_cache).value_or("").find(title), std::string::npos);
+}
+
 TEST_F(JournalSealAll, ALockStopsTheRunWithEveryNoteWhole) {
     for (const char* name : {"a.rjb", "b.rjb", "c.rjb"}) putNote(name, name);
     openJournal();

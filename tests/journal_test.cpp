@@ -14,6 +14,7 @@
 #include "journal/journal_index.h"
 #include "journal/journal_rows.h"
 #include "journal/journal_search.h"
+#include "journal/title_cache.h"
 #include "platform/headless/headless_backend.h"
 #include "vault/vault.h"
 
@@ -463,6 +464,101 @@ TEST_F(JournalFolder, ThePageIsEscapedUtf8OldestFirstWithItsLineBreaks) {
     EXPECT_EQ(withPageExtension("diary.HTM"), "diary.HTM");
     EXPECT_EQ(withPageExtension("diary.Html"), "diary.Html");
     EXPECT_EQ(withPageExtension("html"), "html.html");
+}
+
+}  // namespace
+}  // namespace inkmoss::journal
+
+namespace inkmoss::journal {
+namespace {
+
+TEST(JournalTitleCache, TheChecksumIsZlibsCrc32) {
+    EXPECT_EQ(crc32(""), 0u);
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+}
+
+std::vector<Text> shownTitles(const Index& index) {
+    std::vector<Text> titles;
+    for (const ListRow& row : listNotes(index, "").rows) titles.push_back(row.cells[1] + " " + row.cells[2]);
+    return titles;
+}
+
+TEST_F(JournalFolder, TheCacheTitlesUnchangedPlainNotesAndWhatChangedIsReadFirst) {
+    put("2026-12-01.rjb", gb("不变的一篇\r\n正文"));
+    const auto changed = put("2026-12-02.rjb", gb("之前的标题"));
+    const auto renamed = put("2026-12-03.rjb", gb("改名之前"));
+    const auto removed = put("2026-12-04.rjb", gb("会删掉"));
+    put("2026-12-05.rje", sealed(gb("秘密的标题")));
+    const Index first = rescan(*backend, folder(), {}, vault->opener());
+    const std::string cache = encodeTitleCache(folder(), first);
+    EXPECT_NE(cache.find(gb("不变的一篇")), std::string::npos);
+    EXPECT_EQ(cache.find(gb("秘密的标题")), std::string::npos) << "an encrypted note's title is as secret as its text";
+
+    // The same size, other words, a later write.
+    const auto before = std::filesystem::last_write_time(changed);
+    std::ofstream(changed, std::ios::binary) << gb("之后的标题");
+    std::filesystem::last_write_time(changed, before + std::chrono::seconds(2));
+    ASSERT_EQ(std::filesystem::file_size(changed), gb("之前的标题").size());
+    std::filesystem::rename(renamed, renamed.parent_path() / "2026-12-06.rjb");
+    std::filesystem::remove(removed);
+
+    const std::optional<Memory> memory = decodeTitleCache(cache, folder());
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->size(), 4u);
+    const int calls = backend->fileCalls;
+    const Index listed = listNotesIn(*backend, folder(), {}, *memory);
+    EXPECT_EQ(names(listed), (std::vector<Text>{"2026-12-06.rjb", "2026-12-05.rje", "2026-12-02.rjb", "2026-12-01.rjb"}));
+    EXPECT_EQ(shownTitles(listed), (std::vector<Text>{"2026-12-06.rjb ", "2026-12-05.rje ", "2026-12-02.rjb ",
+                                                      gb("不变的一篇") + " 7"}));
+    EXPECT_FALSE(allTitled(listed));
+    EXPECT_TRUE(listNotes(listed, gb("正文")).rows.empty()) << "the search waits for the read";
+
+    // The notes known by name only are read first, the remembered one last.
+    const Index titled = readWaiting(*backend, listed, 5, vault->opener());
+    EXPECT_EQ(backend->fileCalls - calls, 3);
+    EXPECT_TRUE(allTitled(titled));
+    EXPECT_FALSE(allRead(titled));
+    EXPECT_EQ(shownTitles(titled), (std::vector<Text>{gb("改名之前") + " 4", gb("秘密的标题") + " 5",
+                                                      gb("之后的标题") + " 5", gb("不变的一篇") + " 7"}));
+    const Index whole = readWaiting(*backend, titled, 5, vault->opener());
+    EXPECT_TRUE(allRead(whole));
+    const Index fresh = rescan(*backend, folder(), {}, vault->opener());
+    EXPECT_EQ(listNotes(whole, "").rows, listNotes(fresh, "").rows);
+    EXPECT_EQ(listNotes(whole, gb("正文")).rows, listNotes(fresh, gb("正文")).rows);
+    EXPECT_EQ(summaryLine(whole, {2026, 12, 6}), summaryLine(fresh, {2026, 12, 6}));
+
+    // A remembered note not read yet is taken over by a later look.
+    const Index again = listNotesIn(*backend, folder(), listed);
+    EXPECT_EQ(again.entries().back().get(), listed.entries().back().get());
+}
+
+TEST_F(JournalFolder, ACacheThatIsDamagedOfAnotherVersionOrAnotherFolderIsIgnored) {
+    put("2026-12-01.rjb", gb("第一篇"));
+    put("2026-12-02.txt", gb("第二篇\r\n"));
+    const std::string bytes = encodeTitleCache(folder(), rescan(*backend, folder(), {}));
+    ASSERT_TRUE(decodeTitleCache(bytes, folder()));
+    for (std::size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(decodeTitleCache(bytes.substr(0, n), folder())) << n;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::string garbled = bytes;
+        garbled[i] = static_cast<char>(garbled[i] ^ 0x10);
+        EXPECT_FALSE(decodeTitleCache(garbled, folder())) << i;
+    }
+    EXPECT_FALSE(decodeTitleCache(bytes, folder() + "\\other"));
+    // Whole, its checksum right, and still not this program's to trust.
+    const auto resealed = [](std::string body) {
+        const std::uint32_t crc = crc32(body);
+        for (int i = 0; i < 4; ++i) body += static_cast<char>(crc >> (8 * i));
+        return body;
+    };
+    const std::string body = bytes.substr(0, bytes.size() - 4);
+    ASSERT_TRUE(decodeTitleCache(resealed(body), folder()));
+    std::string newer = body;
+    newer[4] = 2;
+    std::string more = body;
+    more[4 + 2 + 4 + folder().size()] = 3;  // three records counted, two there
+    const std::string cases[] = {resealed(newer), resealed(more), resealed(body + "x"), resealed("IMJT"), resealed("")};
+    for (const std::string& foreign : cases) EXPECT_FALSE(decodeTitleCache(foreign, folder())) << foreign.size();
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace {
 
 Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
 
+// How long the preview waits for the typing to pause.
+constexpr int kTypingPause = 150;
+
 class JournalTest : public MainFixture {
 protected:
     JournalWindow& journal() { return program->journal(); }
@@ -87,6 +90,36 @@ TEST_F(JournalTest, ListsNewestFirstByMonthWithTitlesLengthsMarkedDaysAndTheSumm
 
 // An encrypted note is the diary's too while the diary is open; its words
 // stay with the open journal, not after it.
+// The title cache a run leaves for the next: every plain note's title, no
+// encrypted one's; whole, damaged or garbled, the next run lists the same.
+TEST_F(JournalTest, TheNextRunListsTheSameFromTheTitleCacheWhateverStateItIsIn) {
+    putYear();
+    putSealed(Text(ui::notes_folder) + "\\2026-12-11.rje", gb("秘密的标题\r\n正文"));
+    openJournal();
+    const std::vector<ListRow> rows = journal().列表框1.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].cells[1], gb("秘密的标题"));
+    const Text summary = journal().透明标签2.text();
+    const std::optional<std::string> cache = fileBytes(ui::journal_title_cache);
+    ASSERT_TRUE(cache);
+    EXPECT_NE(cache->find(gb("读书的一天")), std::string::npos);
+    EXPECT_EQ(cache->find(gb("秘密的标题")), std::string::npos) << "an encrypted note's title never lies in plain text";
+
+    std::string garbled = *cache;
+    garbled[garbled.size() / 2] = static_cast<char>(garbled[garbled.size() / 2] ^ 0x55);
+    const std::string states[] = {*cache, cache->substr(0, cache->size() / 2), garbled, "IMJT"};
+    for (const std::string& state : states) {
+        putFile(ui::journal_title_cache, state);
+        restart();
+        startAndUnlock();
+        backend->advance(4500);
+        openJournal();
+        EXPECT_EQ(journal().列表框1.rows(), rows) << state.size();
+        EXPECT_EQ(journal().透明标签2.text(), summary) << state.size();
+        EXPECT_EQ(fileBytes(ui::journal_title_cache), cache) << "written anew after " << state.size();
+    }
+}
+
 TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgottenWhenItCloses) {
     putNote("2026-12-13.rje", *program->vault().seal(gb("湖边的秘密\r\n只写给自己")));
     putNote("2026-12-12.rjb", gb("读书的一天"));
@@ -177,6 +210,7 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_TRUE(preview.highlights().empty());
 
     backend->type(journal().编辑框1, gb("公园"));
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.text(), gb("今天去公园散步\r\n很开心"));
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("今天去").size(), gb("公园").size()}}));
     backend->chooseRow(journal().列表框1, 1);
@@ -184,9 +218,44 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了").size(), gb("公园").size()}}));
 
     backend->type(journal().编辑框1, "park");
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.highlights(), (std::vector<TextSpan>{{gb("又去了公园 ").size(), 4}}));
     backend->type(journal().编辑框1, gb("电影"));
+    backend->advance(kTypingPause);
     EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
+}
+
+// A keystroke writes the rows; the preview follows once the typing pauses,
+// its text only when another note comes first. Neither the calendar nor
+// the totals nor the earlier years change with the search.
+TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
+    putYear();
+    openJournal();
+    const auto written = [&] {
+        std::vector<HeadlessBackend::Write> writes;
+        for (const auto& write : backend->writes)
+            if (write.name != "编辑框1") writes.push_back(write);
+        backend->writes.clear();
+        return writes;
+    };
+    using W = std::vector<HeadlessBackend::Write>;
+    backend->writes.clear();
+    backend->type(journal().编辑框1, gb("公"));
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    backend->advance(kTypingPause - 1);
+    EXPECT_EQ(written(), W{});
+    backend->type(journal().编辑框1, gb("公园"));
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    backend->advance(kTypingPause - 1);
+    EXPECT_EQ(written(), W{}) << "a keystroke begins the wait anew";
+    backend->advance(1);
+    EXPECT_EQ(written(), (W{{"preview", Change::Highlights}})) << "the newest note holds the word: its text stays";
+    backend->advance(kTypingPause * 4);
+    EXPECT_EQ(written(), W{}) << "once";
+    backend->type(journal().编辑框1, gb("公园 Park"));
+    backend->advance(kTypingPause);
+    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}, {"preview", Change::Text}, {"preview", Change::Highlights}}));
+    EXPECT_EQ(journal().preview.text(), gb("又去了公园 Park"));
 }
 
 TEST_F(JournalTest, WithoutNotesThePreviewSaysWhereTheJournalLooksAndHowToBegin) {

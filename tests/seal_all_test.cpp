@@ -5,6 +5,7 @@
 
 #include "app/files.h"
 #include "tests/lock_fixture.h"
+#include "tests/troubled_files.h"
 #include "tests/vault_blocks.h"
 #include "vault/base64.h"
 
@@ -14,51 +15,6 @@ namespace {
 // 今天下雨了 in GB18030, and the same words in UTF-8 with a mark.
 const std::string kWords = "\xBD\xF1\xCC\xEC\xCF\xC2\xD3\xEA\xC1\xCB";
 const std::string kUtf8Words = "\xEF\xBB\xBF\xE4\xBB\x8A\xE5\xA4\xA9\xE4\xB8\x8B\xE9\x9B\xA8\xE4\xBA\x86";
-
-// The platform's files, with every write failing from the `failAfter`th
-// byte on, as a disk that fills up would; and a run that stops at the
-// `stopAt`th call, as a power cut would.
-class TroubledFiles : public FileSystem {
-public:
-    explicit TroubledFiles(FileSystem& files) : files_(files) {}
-    struct Stopped {};
-    std::size_t failAfter = SIZE_MAX;
-    int stopAt = 0;
-
-    FileRead readFile(const Text& path) override { return call(), files_.readFile(path); }
-    bool fileExists(const Text& path) override { return call(), files_.fileExists(path); }
-    std::unique_ptr<OutputFile> createFile(const Text& path) override {
-        call();
-        struct Filling : OutputFile {
-            std::unique_ptr<OutputFile> file;
-            TroubledFiles& owner;
-            Filling(std::unique_ptr<OutputFile> f, TroubledFiles& o) : file(std::move(f)), owner(o) {}
-            bool write(std::string_view bytes) override {
-                owner.call();
-                if (owner.written_ + bytes.size() > owner.failAfter) return false;
-                owner.written_ += bytes.size();
-                return file->write(bytes);
-            }
-            bool flush() override { return owner.call(), file->flush(); }
-            bool close() override { return owner.call(), file->close(); }
-        };
-        std::unique_ptr<OutputFile> file = files_.createFile(path);
-        return file ? std::make_unique<Filling>(std::move(file), *this) : nullptr;
-    }
-    bool moveOver(const Text& from, const Text& to) override { return call(), files_.moveOver(from, to); }
-    bool removeFile(const Text& path) override { return call(), files_.removeFile(path); }
-    bool makeDirectory(const Text& path) override { return call(), files_.makeDirectory(path); }
-    bool sameFile(const Text& a, const Text& b) override { return call(), files_.sameFile(a, b); }
-    std::vector<FolderEntry> listFolder(const Text& path) override { return call(), files_.listFolder(path); }
-
-private:
-    void call() {
-        if (++calls_ == stopAt) throw Stopped{};
-    }
-    FileSystem& files_;
-    std::size_t written_ = 0;
-    int calls_ = 0;
-};
 
 class SealAll : public LockFixture {
 protected:

@@ -290,6 +290,44 @@ TEST_F(SealedDrafts, APlainDraftOfAnEarlierVersionIsOfferedAndThenStoredEncrypte
     EXPECT_EQ(note().text(), kWords) << "and it is offered again, from the encrypted draft";
 }
 
+// A plain draft of an earlier version left beside this version's is never
+// left on disk for the run: offered when this version's has nothing to
+// offer, kept encrypted under a name of its own otherwise, and removed only
+// once its encrypted copy reads back.
+TEST_F(SealedDrafts, APlainDraftBesideTheEncryptedOneIsOfferedOrSealedAsideAndNeverLeftPlain) {
+    rerun();
+    backend->type(note(), "sealed words");
+    backend->advance(2000);
+    const std::string sealedDraft = fileBytes(ui::draft_file).value_or("");
+    ASSERT_EQ(unsealed(sealedDraft), "sealed words");
+    std::string damaged = sealedDraft;
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x01);
+    const Text aside(ui::draft_plain_aside_file);
+    const Text secondAside = Text(aside).insert(aside.size() - 4, ".2");
+    const struct {
+        const char* what;
+        std::string draft;
+        std::string plain;
+        std::string offered;
+        Text keptAs;  // where the plain words are, encrypted
+    } cases[] = {
+        {"beside a draft that opens", sealedDraft, kWords, "sealed words", aside},
+        {"and once more, never over the first", sealedDraft, "later words", "sealed words", secondAside},
+        {"beside a draft that does not open", damaged, kWords, kWords, Text(ui::draft_file)},
+        {"empty, beside a draft that opens", sealedDraft, "", "sealed words", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        putFile(ui::draft_file, each.draft);
+        putFile(ui::plain_draft_file, each.plain);
+        rerun({kAnswerYes});
+        EXPECT_EQ(note().text(), each.offered);
+        EXPECT_FALSE(fileBytes(ui::plain_draft_file)) << "the plain copy is gone";
+        if (!each.keptAs.empty()) EXPECT_EQ(unsealed(fileBytes(each.keptAs)), each.plain);
+    }
+    EXPECT_EQ(unsealed(fileBytes(aside)), kWords) << "the first copy set aside stays";
+}
+
 TEST_F(SealedDrafts, ADraftOfAnotherPasswordAsksForItAndOneThatDoesNotOpenIsSetAside) {
     const std::string bytes = sealedElsewhere(kWords, "旧密码");
     putFile(ui::draft_file, bytes);

@@ -36,6 +36,7 @@ TEST_P(VersionNoticeTest, AnnouncesOnlyAKnownDifferentVersion) {
     const Notice& n = GetParam();
     script(n.version, n.download);
     start();
+    backend->advance(0);
     EXPECT_EQ(lock().透明标签11.text(), n.version.value_or(""));
     EXPECT_EQ(lock().透明标签9.text(), n.download.value_or(""));
     EXPECT_EQ(link().visible(), n.announced);
@@ -70,7 +71,6 @@ struct Timing {
     const char* what;
     int versionAfterMs;  // when each answer comes; HttpAnswer::kNever: black-holed
     int downloadAfterMs;
-    int shownAtMs;  // when the lock window shows
     bool box;
     std::optional<int> linkAtMs;  // when the link shows; nullopt: never
     const char* address;          // the link's address
@@ -84,7 +84,7 @@ constexpr int kDeadline = kLookupDeadlineMs;
 
 class LookupTiming : public LockFixture, public ::testing::WithParamInterface<Timing> {};
 
-TEST_P(LookupTiming, ABoxOnlyBeforeTheWindowShowsAndALateAnswerBringsTheLinkAlone) {
+TEST_P(LookupTiming, TheWindowShowsAtOnceAndOnlyNewsWithinTheGraceBringsABox) {
     const Timing& t = GetParam();
     backend->http = [&](const Backend::HttpRequest& request) {
         return request.target.ends_with(deployment::kVersionAccount)
@@ -93,38 +93,44 @@ TEST_P(LookupTiming, ABoxOnlyBeforeTheWindowShowsAndALateAnswerBringsTheLinkAlon
     };
     start();
     EXPECT_TRUE(backend->peerOf(lock()).shown);
-    EXPECT_EQ(backend->now(), t.shownAtMs) << "the window shows";
-    ASSERT_EQ(backend->boxes.size(), t.box ? 1u : 0u);
-    if (t.box) {
-        EXPECT_EQ(backend->boxes[0].windowsShown, 0) << "the box stands alone before the window";
-    }
+    EXPECT_EQ(backend->now(), 0) << "no network keeps the window from the screen";
+    EXPECT_TRUE(backend->requests.empty()) << "the lookups wait for the first frame";
 
     Control& link = lock().超级链接框2;
-    if (t.linkAtMs > backend->now()) {
-        backend->advance(*t.linkAtMs - static_cast<int>(backend->now()) - 1);
+    const int until = t.linkAtMs.value_or(kDeadline + 1);
+    if (until > 0) {
+        backend->advance(until - 1);
+        EXPECT_EQ(backend->requests.size(), 2u);
         EXPECT_FALSE(link.visible());
+        EXPECT_TRUE(backend->boxes.empty());
         backend->advance(1);
+    } else {
+        backend->advance(0);
     }
     EXPECT_EQ(link.visible(), t.linkAtMs.has_value());
+    ASSERT_EQ(backend->boxes.size(), t.box ? 1u : 0u);
+    if (t.box) {
+        EXPECT_EQ(backend->boxes[0].windowsShown, 1) << "the box comes over the window";
+    }
     if (t.linkAtMs) {
         EXPECT_EQ(link.text(), std::string(ui::download_prefix) + "2.1" + std::string(ui::download_suffix));
         EXPECT_EQ(link.address(), t.address);
     }
     backend->advance(10000);
-    EXPECT_EQ(backend->boxes.size(), t.box ? 1u : 0u) << "no box once the window is there";
+    EXPECT_EQ(backend->boxes.size(), t.box ? 1u : 0u) << "no box for later news";
     EXPECT_EQ(link.visible(), t.linkAtMs.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LookupTiming,
-    ::testing::Values(Timing{"at_once", 0, 0, 0, true, 0, "http://dl.example/x"},
-                      Timing{"within_the_grace", 120, kGrace - 10, kGrace - 10, true, kGrace - 10, "http://dl.example/x"},
-                      Timing{"one_just_past_the_grace", 100, kGrace + 10, kGrace, false, kGrace + 10, "http://dl.example/x"},
-                      Timing{"both_late", 3000, 2000, kGrace, false, 3000, "http://dl.example/x"},
-                      Timing{"at_the_deadline", kDeadline, 10, kGrace, false, kDeadline, "http://dl.example/x"},
-                      Timing{"download_black_holed", 100, kNever, kGrace, false, kDeadline, ""},
-                      Timing{"version_past_the_deadline", kDeadline + 1, 10, kGrace, false, std::nullopt, ""},
-                      Timing{"black_holed", kNever, kNever, kGrace, false, std::nullopt, ""}),
+    ::testing::Values(Timing{"at_once", 0, 0, true, 0, "http://dl.example/x"},
+                      Timing{"within_the_grace", 120, kGrace, true, kGrace, "http://dl.example/x"},
+                      Timing{"one_just_past_the_grace", 100, kGrace + 1, false, kGrace + 1, "http://dl.example/x"},
+                      Timing{"both_late", 3000, 2000, false, 3000, "http://dl.example/x"},
+                      Timing{"at_the_deadline", kDeadline, 10, false, kDeadline, "http://dl.example/x"},
+                      Timing{"download_black_holed", 100, kNever, false, kDeadline, ""},
+                      Timing{"version_past_the_deadline", kDeadline + 1, 10, false, std::nullopt, ""},
+                      Timing{"black_holed", kNever, kNever, false, std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 class LateLookupTest : public LockFixture {};
@@ -143,10 +149,10 @@ TEST_F(LateLookupTest, TheUserUnlocksWhileTheLookupsGoOn) {
     backend->http = [](const Backend::HttpRequest&) { return HttpAnswer(reply("1", "2.1"), 1000); };
     storePassword("pw");
     start();
-    ASSERT_EQ(backend->now(), kGrace);
+    ASSERT_EQ(backend->now(), 0);
     backend->type(lock().编辑框2, "pw");
     backend->pressEnter();
-    backend->advance(999 - kGrace);
+    backend->advance(999);
     EXPECT_TRUE(lock().外形框1.visible()) << "unlocking while the lookups go on";
     EXPECT_FALSE(lock().超级链接框2.visible());
     backend->advance(1);
@@ -158,6 +164,7 @@ class DownloadLinkTest : public LockFixture {};
 
 TEST_F(DownloadLinkTest, AsksTheProfileServiceForBothAccountsWithinTheDeadline) {
     start();
+    backend->advance(0);
     ASSERT_EQ(backend->requests.size(), 2u);
     EXPECT_EQ(backend->requests[0].host, deployment::kProfileHost);
     EXPECT_EQ(backend->requests[0].port, deployment::kProfilePort);
@@ -166,7 +173,6 @@ TEST_F(DownloadLinkTest, AsksTheProfileServiceForBothAccountsWithinTheDeadline) 
     EXPECT_EQ(backend->requests[1].target,
               "/fcg-bin/cgi_get_portrait.fcg?get_nick=1&uins=" + std::string(deployment::kDownloadAccount));
     EXPECT_LE(backend->lastDeadlineMs, 5000);
-    EXPECT_LE(backend->lastGraceMs, 300) << "start-up waits no longer for the network";
 }
 
 TEST_F(DownloadLinkTest, OpensItsAddressOnEveryPressAndNothingUnsafe) {
@@ -236,6 +242,7 @@ TEST_F(DownloadLinkTest, ALookedUpAddressTooLongToOpenShowsButOpensNothing) {
         return reply("1", version ? "2.1" : addressOf(60000));
     };
     start();
+    backend->advance(0);
     Control& link = lock().超级链接框2;
     ASSERT_TRUE(link.visible());
     EXPECT_EQ(link.address().size(), 60000u);

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,20 +19,18 @@ class Window;
 // through the platform's text seam, like every other text).
 Text nicknameIn(std::string_view reply);
 
-// How long start-up waits for the lookups before the window shows anyway,
-// and how long they may go on behind it. The grace is about what a nearby
-// service takes to answer, and keeps the window of a user whose network
-// swallows the requests within a third of a second of an unhindered start.
+// The lookups start once the lock window's first frame is on the screen.
+// News within the grace comes before the user has had time to start typing,
+// so it may ask for attention; later news must not catch a keystroke. The
+// deadline is how long the lookups may go on behind the window.
 inline constexpr int kLookupGraceMs = 200;
 inline constexpr int kLookupDeadlineMs = 4500;
 
 // The nicknames of the accounts, looked up together for `owner`; each is
-// empty when its lookup failed or did not answer by the deadline. When all
-// have ended within the grace they come back at once; otherwise nothing
-// comes back and `late` gets them from the message loop, unless `owner` has
-// gone by then.
-std::optional<std::vector<Text>> FetchProfileNicknames(Backend& backend, Window& owner,
-                                                       std::span<const std::string_view> accounts,
-                                                       std::function<void(const std::vector<Text>&)> late);
+// empty when its lookup failed or did not answer by the deadline. `done`
+// gets them from the message loop, and whether they all came within the
+// grace, unless `owner` has gone by then.
+void FetchProfileNicknames(Backend& backend, Window& owner, std::span<const std::string_view> accounts,
+                           std::function<void(const std::vector<Text>&, bool withinGrace)> done);
 
 }  // namespace inkmoss

@@ -13,15 +13,12 @@ VersionNews newsIn(const std::vector<Text>& nicknames) { return {nicknames[0], n
 
 }  // namespace
 
-std::optional<VersionNews> lookUpVersionNews(Backend& backend, Window& owner,
-                                             std::function<void(const VersionNews&)> late) {
+void lookUpVersionNews(Backend& backend, Window& owner, std::function<void(const VersionNews&, bool withinGrace)> done) {
     const std::array<std::string_view, 2> accounts{deployment::kVersionAccount, deployment::kDownloadAccount};
-    const auto nicknames = FetchProfileNicknames(backend, owner, accounts,
-                                                 [late = std::move(late)](const std::vector<Text>& replies) {
-                                                     late(newsIn(replies));
-                                                 });
-    if (!nicknames) return std::nullopt;
-    return newsIn(*nicknames);
+    FetchProfileNicknames(backend, owner, accounts,
+                          [done = std::move(done)](const std::vector<Text>& nicknames, bool withinGrace) {
+                              done(newsIn(nicknames), withinGrace);
+                          });
 }
 
 }  // namespace inkmoss

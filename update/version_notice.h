@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <optional>
 
 #include "app/types.h"
 
@@ -20,11 +19,9 @@ struct VersionNews {
     bool differsFrom(const Text& current) const { return !version.empty() && version != current; }
 };
 
-// Looks up the newest version and its download address for `owner`. News
-// known within the start-up grace comes back at once; otherwise nothing
-// comes back and `late` gets the news from the message loop, unless `owner`
-// has gone by then.
-std::optional<VersionNews> lookUpVersionNews(Backend& backend, Window& owner,
-                                             std::function<void(const VersionNews&)> late);
+// Looks up the newest version and its download address for `owner`; `done`
+// gets the news from the message loop, and whether it came within the
+// lookups' grace (nickname.h), unless `owner` has gone by then.
+void lookUpVersionNews(Backend& backend, Window& owner, std::function<void(const VersionNews&, bool withinGrace)> done);
 
 }  // namespace inkmoss

@@ -5,8 +5,9 @@
 //   import_bench.exe [entries] [rounds]
 //
 // The work is the import's own, on the real platform: the export read and
-// parsed, then the notes written in the journal's batches, each under a free
-// name by the safe replace, sealed with CNG when encrypted. The open dialog
+// parsed, then the notes written in the journal's batches, each whole under
+// a name of the writer's own and then renamed to a free name without
+// replacing, sealed with CNG when encrypted. The open dialog
 // before it and the summary box after it are the user's time, not the
 // import's. The key is derived once beforehand, as the unlock has done.
 #include <windows.h>
@@ -85,9 +86,10 @@ Run importOnce(inkmoss::Win32Backend& backend, const inkmoss::Text& exportPath, 
     const inkmoss::imports::ExportFile file = inkmoss::imports::readExportFile(
         backend, exportPath, [&backend](std::string_view zone, std::int64_t utc) { return backend.zoneOffsetMinutes(zone, utc); });
     const std::span<const inkmoss::imports::ImportedNote> notes(file.reading.notes);
+    inkmoss::imports::NoteWriter writer(folder, file.fileDay, seal);
     for (std::size_t next = 0; next < notes.size(); next += kBatch)
-        run.written += inkmoss::imports::writeNotes(backend, folder, notes.subspan(next, std::min(kBatch, notes.size() - next)),
-                                                     file.fileDay, seal);
+        run.written += writer.write(backend, notes.subspan(next, std::min(kBatch, notes.size() - next)));
+    writer.finish(backend);
     run.ms = now() - start;
     return run;
 }

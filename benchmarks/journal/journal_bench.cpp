@@ -4,8 +4,11 @@
 // takes once the index is built, and the memory the index takes against
 // the notes' own size. Prints each figure beside its goal; judges nothing.
 //
-//   journal_bench.exe [notes] [--hold seconds]
+//   journal_bench.exe [notes] [--again] [--hold seconds]
 //
+// A first run writes the notes and finds no title cache: the journal reads
+// every note. --again keeps the notes and the cache of the run before, as a
+// user's next start of the program finds them.
 // One note a day back from today, 300 to 1,500 characters of GB18030 each
 // (one in twenty UTF-8, one in a hundred encrypted `.rje`), in a folder a
 // year under the notes folder. A keystroke is a WM_CHAR sent to the search
@@ -32,6 +35,7 @@
 #include "documents/note_documents.h"
 #include "journal/journal_index.h"
 #include "journal/journal_rows.h"
+#include "journal/journal_search.h"
 #include "vault/key_block.h"
 #include "vault/vault.h"
 #include "platform/win32/control_peers.h"
@@ -98,9 +102,12 @@ SIZE_T privateBytes() {
 int main(int argc, char** argv) {
     int count = 3650;
     int holdSeconds = 0;
+    bool again = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc)
             holdSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--again") == 0)
+            again = true;
         else
             count = std::atoi(argv[i]);
     }
@@ -112,14 +119,26 @@ int main(int argc, char** argv) {
 
     inkmoss::Win32Backend backend(run);
     inkmoss::Inkmoss program(backend);
-    // The unlock's key, so the encrypted notes open as they do for the user.
-    const auto unlocked = inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
-    if (!unlocked) return 1;
+    // The unlock's key, so the encrypted notes open as they do for the user;
+    // kept beside the notes for the run that comes again.
+    const std::filesystem::path keyFile = std::filesystem::path(dir) / "bench-key";
+    std::string keyBlock;
+    if (again) std::getline(std::ifstream(keyFile, std::ios::binary), keyBlock, '\0');
+    const auto unlocked = again ? inkmoss::Vault::attempt(backend.crypto(), "bench", keyBlock, inkmoss::key_block::kLeastCost)
+                                : inkmoss::Vault::create(backend.crypto(), "bench", inkmoss::key_block::kLeastCost);
+    if (!unlocked || !unlocked->key) {
+        std::fprintf(stderr, "no key for the notes%s\n", again ? ": run once without --again first" : "");
+        return 1;
+    }
     program.vault().adopt(unlocked->key);
     const int today = inkmoss::dayNumber(backend.today());
     std::size_t noteBytes = 0;
     std::error_code left;
-    std::filesystem::remove_all(dir, left);
+    if (!again) {
+        std::filesystem::remove_all(dir, left);
+        std::filesystem::create_directories(std::filesystem::path(inkmoss::wide(run + inkmoss::Text(inkmoss::ui::settings_folder))));
+        std::ofstream(keyFile, std::ios::binary) << unlocked->replacement;
+    }
     for (int n = 0; n < count; ++n) {
         const int day = today - n;
         const inkmoss::Date date = inkmoss::fromDayNumber(day);
@@ -127,6 +146,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(std::filesystem::path(inkmoss::wide(folder)));
         const std::string note = noteOfLength(day);
         noteBytes += note.size();
+        if (again) continue;
         std::string bytes = note;
         const char* extension = ".rjb";
         if (n % 100 == 99) {
@@ -168,6 +188,9 @@ int main(int argc, char** argv) {
     while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < count && now() - asked < 60000) waitWhileProbing();
     UpdateWindow(list);
     const double listed = now();
+    while (!inkmoss::journal::allTitled(journal.index()) && now() - asked < 120000) waitWhileProbing();
+    UpdateWindow(list);
+    const double titled = now();
     while (!inkmoss::journal::allRead(journal.index()) && now() - asked < 120000) waitWhileProbing();
     const double indexed = now();
     if (!marked) marked = indexed;
@@ -178,12 +201,14 @@ int main(int argc, char** argv) {
         indexBytes += sizeof(inkmoss::journal::Entry) + entry->text.capacity() + entry->title.capacity() +
                       entry->path.capacity() + entry->name.capacity();
 
-    std::printf("%d notes, %.1f MiB of text\n", count, static_cast<double>(noteBytes) / (1 << 20));
+    std::printf("%d notes, %.1f MiB of text, %s\n", count, static_cast<double>(noteBytes) / (1 << 20),
+                again ? "the title cache of the run before" : "a first run: no title cache");
     std::printf("window shown after              %8.1f ms\n", shown - asked);
     std::printf("every note listed by name at    %8.1f ms\n", listed - asked);
-    std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", indexed - asked);
+    std::printf("every note listed with title at %8.1f ms   goal <= 300 ms\n", titled - asked);
     std::printf("every day marked at             %8.1f ms   goal <= 1000 ms\n", marked - asked);
-    std::printf("totals (every note read) at     %8.1f ms   goal <= 1000 ms\n", indexed - asked);
+    std::printf("totals (every note counted) at  %8.1f ms   goal <= 1000 ms\n", titled - asked);
+    std::printf("every note read (searchable) at %8.1f ms\n", indexed - asked);
     std::printf("main window answers, p95        %8.1f ms   goal <= 100 ms (max %.1f ms, %zu turns)\n",
                 percentile95(answers), answers.empty() ? 0.0 : *std::max_element(answers.begin(), answers.end()),
                 answers.size());
@@ -195,7 +220,7 @@ int main(int argc, char** argv) {
     // Each keystroke of a few searches, and the backspaces that undo them.
     // The first screen is the answer the keystroke waits for; every row
     // follows from the worker.
-    std::vector<double> keys, everyRow;
+    std::vector<double> keys, everyRow, core, handler, listPaint, previewPaint;
     for (const wchar_t* word : {L"\x516C\x56ED", L"park", L"\x7EA2\x70E7\x8089", L"budget plan", L"xyzzy"}) {
         const std::size_t length = std::wcslen(word);
         std::wstring typed;
@@ -207,11 +232,20 @@ int main(int argc, char** argv) {
                 typed += key;
             const auto rows = static_cast<LRESULT>(
                 inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed)).rows.size());
+            // The search's first screen alone, as the keystroke computes it.
+            const double computed = now();
+            inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(typed), {}, {24, 300});
+            core.push_back(now() - computed);
             const double start = now();
             SendMessageW(box, WM_CHAR, key, 1);
+            const double handled = now();
             UpdateWindow(list);
+            const double listPainted = now();
             UpdateWindow(preview);
             keys.push_back(now() - start);
+            handler.push_back(handled - start);
+            listPaint.push_back(listPainted - handled);
+            previewPaint.push_back(now() - listPainted);
             while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != rows && now() - start < 10000) {
                 pumpWaiting();
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -225,6 +259,34 @@ int main(int argc, char** argv) {
                 percentile95(keys), median(keys), *std::max_element(keys.begin(), keys.end()), keys.size());
     std::printf("search, every row listed, p95   %8.1f ms   (median %.1f ms, max %.1f ms)\n", percentile95(everyRow),
                 median(everyRow), *std::max_element(everyRow.begin(), everyRow.end()));
+    std::printf("  where a keystroke's time goes, median (p95): its first screen searched %.1f (%.1f) ms, the whole\n"
+                "  handler (search, list, preview, calendar, totals) %.1f (%.1f) ms, the list painted %.1f (%.1f) ms,\n"
+                "  the preview painted %.1f (%.1f) ms\n",
+                median(core), percentile95(core), median(handler), percentile95(handler), median(listPaint),
+                percentile95(listPaint), median(previewPaint), percentile95(previewPaint));
+
+    // The handler's parts, each done again alone: the preview given a
+    // note and its marks, the list given a screen of rows.
+    std::vector<double> previewSet, marksSet, rowsSet;
+    const inkmoss::journal::Listing screen =
+        inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(L"\x516C\x56ED"), {}, {24, 300});
+    for (std::size_t i = 0; i < 20 && i < screen.notes.size(); ++i) {
+        const inkmoss::Text& text = screen.notes[i]->text;
+        const auto marks = inkmoss::journal::everyMatch(text, inkmoss::journal::searchWords(inkmoss::narrow(L"\x516C\x56ED")));
+        double start = now();
+        journal.preview.setText(text);
+        previewSet.push_back(now() - start);
+        start = now();
+        journal.preview.setHighlights(marks);
+        marksSet.push_back(now() - start);
+        start = now();
+        journal.列表框1.setRows(std::vector<inkmoss::ListRow>(screen.rows.begin() + (i % 2), screen.rows.end()));
+        rowsSet.push_back(now() - start);
+        pumpWaiting();
+    }
+    std::printf("  apart, median (p95): the preview's text %.1f (%.1f) ms, its marks %.1f (%.1f) ms, the list's rows %.1f (%.1f) ms\n",
+                median(previewSet), percentile95(previewSet), median(marksSet), percentile95(marksSet), median(rowsSet),
+                percentile95(rowsSet));
 
     for (const double until = now() + holdSeconds * 1000.0; now() < until;) {
         pumpWaiting();

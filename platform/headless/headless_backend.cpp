@@ -34,12 +34,9 @@ std::filesystem::path HeadlessBackend::hostPath(const Text& path) const {
     return host;
 }
 
-std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int graceMs,
-                                                         int deadlineMs, Window& owner,
-                                                         std::function<void(Replies)> late) {
-    lastGraceMs = graceMs;
+void HeadlessBackend::httpGet(const std::vector<HttpRequest>& batch, int deadlineMs, Window& owner,
+                              std::function<void(Replies, int)> done) {
     lastDeadlineMs = deadlineMs;
-    const std::int64_t called = now_;
     Replies replies;
     int settledAfterMs = 0;  // every request has ended, or the deadline has passed
     for (const HttpRequest& request : batch) {
@@ -49,12 +46,9 @@ std::optional<Backend::Replies> HeadlessBackend::httpGet(const std::vector<HttpR
         replies.push_back(inTime ? answer.body.substr(0, kMaxReply) : std::string());
         settledAfterMs = std::max(settledAfterMs, inTime ? answer.afterMs : deadlineMs);
     }
-    // The caller's thread waits; no message is handled meanwhile.
-    now_ += std::min(settledAfterMs, graceMs);
-    if (settledAfterMs <= graceMs) return replies;
-    postFor(ownerOf(owner), [late = std::move(late), replies = std::move(replies)] { late(replies); },
-            called + settledAfterMs);
-    return std::nullopt;
+    postFor(ownerOf(owner),
+            [done = std::move(done), replies = std::move(replies), settledAfterMs] { done(replies, settledAfterMs); },
+            now_ + settledAfterMs);
 }
 
 int HeadlessBackend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -87,10 +81,10 @@ void HeadlessBackend::showWaitCursor(bool on) {
     waitCursor = on;
 }
 
-void HeadlessBackend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
+void HeadlessBackend::runInBackground(Work work, Window& owner, std::function<void()> done) {
     ++backgroundWork;
     post([this, work = std::move(work), owner = ownerOf(owner), done = std::move(done)] {
-        work();
+        work(std::stop_token());
         postFor(owner, done);
     });
 }
@@ -312,7 +306,8 @@ int HeadlessWindowPeer::textWidth(std::string_view text, const Font& font) const
 
 void HeadlessWindowPeer::show() {
     shown = true;
-    ++shows;
+    // As the system paints a window shown: once the messages before it are handled.
+    if (++shows == 1) backend_.postFor(alive_, [&window = window] { window.onFirstPainted(); });
     activate();
 }
 

@@ -114,7 +114,6 @@ struct Recorded {
     std::vector<Text> opened;
     Text clipboard;  // what the program last put on the clipboard
     std::vector<Backend::HttpRequest> requests;
-    int lastGraceMs = 0;
     int lastDeadlineMs = 0;
     // Whether the wait cursor shows, and how often it was put up.
     bool waitCursor = false;
@@ -160,18 +159,21 @@ public:
     void prepareProcess() override { prepared = true; }
     FileRead readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
+    std::optional<FileStamp> stampOf(const Text& path) override;
     std::unique_ptr<OutputFile> createFile(const Text& path) override;
     bool moveOver(const Text& from, const Text& to) override;
+    Renamed renameToNew(const Text& from, const Text& to) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
+    bool removeFolder(const Text& path) override;
     bool sameFile(const Text& a, const Text& b) override;
     // The days of the files' write times are UTC days here.
     std::vector<FolderEntry> listFolder(const Text& path) override;
     Date today() const override { return todayIs; }
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
     ClockTime timeOfDay() const override { return timeIs; }
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
-                                   std::function<void(Replies)> late) override;
+    void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                 std::function<void(Replies, int)> done) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
@@ -187,7 +189,8 @@ public:
     // The work runs when the message loop next comes round, as a worker
     // would finish some time after the call; `done` is posted then, behind
     // whatever the user did meanwhile.
-    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
+    using Backend::runInBackground;
+    void runInBackground(Work work, Window& owner, std::function<void()> done) override;
     // The loop ends, after the last background write.
     void quit() override;
     [[noreturn]] void endProgram(int exitCode) override;

@@ -34,6 +34,28 @@ bool HeadlessBackend::fileExists(const Text& path) {
 
 namespace {
 
+// In the same ticks as a listing's: nanoseconds since 1970.
+std::int64_t ticksOf(std::filesystem::file_time_type written) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::file_clock::to_sys(written).time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// Not counted among the calls a test makes fail: a stamp not told only
+// sends the caller to read the file.
+std::optional<FileStamp> HeadlessBackend::stampOf(const Text& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(hostPath(path), error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(hostPath(path), error);
+    const auto written = std::filesystem::last_write_time(hostPath(path), error);
+    if (error) return std::nullopt;
+    return FileStamp{size, ticksOf(written)};
+}
+
+namespace {
+
 class HeadlessOutputFile : public OutputFile {
 public:
     HeadlessOutputFile(HeadlessBackend& backend, std::FILE* file) : backend_(backend), file_(file) {}
@@ -70,6 +92,16 @@ bool HeadlessBackend::moveOver(const Text& from, const Text& to) {
     return !error;
 }
 
+FileSystem::Renamed HeadlessBackend::renameToNew(const Text& from, const Text& to) {
+    if (fileCallFails()) return Renamed::Failed;
+    std::error_code error;
+    // A link is made only where no name stands: the rename that never replaces.
+    std::filesystem::create_hard_link(hostPath(from), hostPath(to), error);
+    if (error) return error == std::errc::file_exists ? Renamed::NameTaken : Renamed::Failed;
+    std::filesystem::remove(hostPath(from), error);
+    return Renamed::Done;
+}
+
 bool HeadlessBackend::removeFile(const Text& path) {
     std::error_code error;
     return !fileCallFails() && std::filesystem::remove(hostPath(path), error);
@@ -83,6 +115,12 @@ bool HeadlessBackend::sameFile(const Text& a, const Text& b) {
 bool HeadlessBackend::makeDirectory(const Text& path) {
     std::error_code error;
     return !fileCallFails() && std::filesystem::create_directory(hostPath(path), error);
+}
+
+bool HeadlessBackend::removeFolder(const Text& path) {
+    std::error_code error;
+    return !fileCallFails() && std::filesystem::is_directory(hostPath(path), error) &&
+           std::filesystem::remove(hostPath(path), error);
 }
 
 void HeadlessBackend::writeInBackground(const Text& path, const Control& edit, Window& owner,
@@ -140,7 +178,7 @@ std::vector<FolderEntry> HeadlessBackend::listFolder(const Text& path) {
         FolderEntry entry{.name = item.path().filename().string(), .folder = item.is_directory(error)};
         if (!entry.folder) entry.size = item.file_size(error);
         const auto written = std::chrono::file_clock::to_sys(item.last_write_time(error));
-        entry.written = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+        entry.written = ticksOf(item.last_write_time(error));
         const std::chrono::year_month_day day{std::chrono::sys_days(std::chrono::floor<std::chrono::days>(written))};
         entry.writtenOn = {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
                            static_cast<int>(static_cast<unsigned>(day.day()))};

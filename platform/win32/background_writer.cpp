@@ -48,6 +48,9 @@ std::wstring BackgroundWriter::spare() {
 }
 
 void BackgroundWriter::keep(std::wstring text) {
+    // Every text handed over passes here once the worker is done with it:
+    // the note's words never outlive their write in memory, kept or freed.
+    SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
     if (text.capacity() <= spare_.capacity()) return;
     text.clear();
     spare_ = std::move(text);
@@ -61,7 +64,11 @@ void BackgroundWriter::finish() {
 bool BackgroundWriter::carryOut(const Job& job) {
     try {
         std::string bytes = narrow(job.text);
-        if (!job.seal) return replaceFile(files_, job.path, bytes);
+        if (!job.seal) {
+            const bool written = replaceFile(files_, job.path, bytes);
+            SecureZeroMemory(bytes.data(), bytes.size());
+            return written;
+        }
         const std::optional<std::string> sealed = job.seal(bytes);
         // The plain copy held the user's words: nothing of it stays in memory.
         SecureZeroMemory(bytes.data(), bytes.size());

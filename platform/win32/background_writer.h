@@ -46,7 +46,8 @@ public:
     void write(Job job);
     // Returns once no job runs or waits.
     void finish();
-    // An empty text holding the memory of one the worker is done with.
+    // An empty text holding the memory of one the worker is done with,
+    // overwritten before it was kept.
     // Copying a large note into memory the program already has costs a
     // fraction of fresh memory, which the system hands out page by page and
     // takes back with every thread of the process waiting.

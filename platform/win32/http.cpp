@@ -44,15 +44,12 @@ struct WinInet {
     }
 };
 
+// Never unloaded: a lookup let go at the end of the run may still be in
+// one of its calls while the process ends.
 const WinInet& winInet() {
-    static const WinInet functions;
+    static const WinInet& functions = *new WinInet;
     return functions;
 }
-
-struct CloseInternetHandle {
-    void operator()(HINTERNET handle) const { winInet().closeHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, CloseInternetHandle>;
 
 // Opened once, by whichever thread gets there first, and kept until the
 // program ends; null when WinInet cannot be had.
@@ -97,29 +94,69 @@ std::string readBody(HINTERNET request, Clock::time_point deadline) {
     return body;
 }
 
-std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadline) {
+// The handles of one request, closed by whichever comes first: the
+// request's own end, or the end of the run from another thread, which is
+// how WinInet breaks off a call blocked on them.
+class OpenHandles {
+public:
+    OpenHandles() = default;
+    OpenHandles(const OpenHandles&) = delete;
+    OpenHandles& operator=(const OpenHandles&) = delete;
+    ~OpenHandles() { closeAll(); }
+
+    // Whether `handle` is one to go on with: once closed, a newly opened
+    // one is closed at once.
+    bool hold(HINTERNET handle) {
+        const std::lock_guard lock(mutex_);
+        if (!handle) return false;
+        if (closed_) {
+            winInet().closeHandle(handle);
+            return false;
+        }
+        handles_.push_back(handle);
+        return true;
+    }
+    // The request before its connection.
+    void closeAll() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (auto handle = handles_.rbegin(); handle != handles_.rend(); ++handle) winInet().closeHandle(*handle);
+        handles_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<HINTERNET> handles_;
+    bool closed_ = false;
+};
+
+std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadline, std::stop_token stop) {
     const HINTERNET opened = session();
     if (!opened) {
         return {};
     }
     const WinInet& api = winInet();
-    // Declared in this order so the request handle is closed before its connection.
-    const InternetHandle connection(api.connect(opened, wide(request.host).c_str(), static_cast<INTERNET_PORT>(request.port),
-                                                nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) {
+    OpenHandles open;
+    // Deregistered before the handles it closes go.
+    const std::stop_callback breakOff(stop, [&open] { open.closeAll(); });
+    const HINTERNET connection = api.connect(opened, wide(request.host).c_str(), static_cast<INTERNET_PORT>(request.port),
+                                             nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!open.hold(connection)) {
         return {};
     }
-    limitWaits(connection.get(), deadline);
-    const InternetHandle get(api.openRequest(connection.get(), L"GET", wide(request.target).c_str(), L"HTTP/1.0", nullptr,
-                                             nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
-    if (!get) {
+    limitWaits(connection, deadline);
+    const HINTERNET get = api.openRequest(connection, L"GET", wide(request.target).c_str(), L"HTTP/1.0", nullptr,
+                                          nullptr, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    if (!open.hold(get)) {
         return {};
     }
-    limitWaits(get.get(), deadline);
-    if (!api.sendRequest(get.get(), kAcceptAnything, static_cast<DWORD>(-1), nullptr, 0)) {
+    limitWaits(get, deadline);
+    if (!api.sendRequest(get, kAcceptAnything, static_cast<DWORD>(-1), nullptr, 0) || stop.stop_requested()) {
         return {};
     }
-    return readBody(get.get(), deadline);
+    std::string body = readBody(get, deadline);
+    // What came after the connection was closed is no answer.
+    return stop.stop_requested() ? std::string() : body;
 }
 
 }  // namespace
@@ -127,8 +164,8 @@ std::string fetch(const Backend::HttpRequest& request, Clock::time_point deadlin
 HttpBatch::HttpBatch(std::size_t size, Clock::time_point deadline, Settled settled)
     : deadline_(deadline), settled_(std::move(settled)), running_(size) {}
 
-std::shared_ptr<HttpBatch> HttpBatch::start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
-                                            Settled settled) {
+std::shared_ptr<HttpBatch> HttpBatch::start(Workers& workers, const std::vector<Backend::HttpRequest>& requests,
+                                            int deadlineMs, Settled settled) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     // Shared with the workers, so one still running when the batch has
     // settled has somewhere to drop its late answer.
@@ -139,9 +176,10 @@ std::shared_ptr<HttpBatch> HttpBatch::start(const std::vector<Backend::HttpReque
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         try {
-            std::thread([batch, i, request = requests[i], deadline] {
-                batch->finish(i, fetch(request, deadline));
-            }).detach();
+            const bool started = workers.start([batch, i, request = requests[i], deadline](std::stop_token stop) {
+                batch->finish(i, fetch(request, deadline, stop));
+            });
+            if (!started) batch->finish(i, {});
         } catch (const std::system_error&) {
             batch->finish(i, {});
         }
@@ -150,7 +188,8 @@ std::shared_ptr<HttpBatch> HttpBatch::start(const std::vector<Backend::HttpReque
     // time-out), so whoever is to hear of the batch needs a watch of its own.
     if (batch->settled_) {
         try {
-            std::thread([batch, deadlineMs] { batch->waitFor(deadlineMs); }).detach();
+            if (!workers.start([batch, deadlineMs](std::stop_token stop) { batch->waitFor(deadlineMs, stop); }))
+                batch->waitFor(0);
         } catch (const std::system_error&) {
             batch->waitFor(deadlineMs);
         }
@@ -174,10 +213,10 @@ void HttpBatch::settle(std::unique_lock<std::mutex>& lock) {
     if (settled_) settled_(*replies_);
 }
 
-bool HttpBatch::waitFor(int ms) {
+bool HttpBatch::waitFor(int ms, std::stop_token stop) {
     std::unique_lock lock(mutex_);
     const auto until = std::min(deadline_, Clock::now() + std::chrono::milliseconds(ms));
-    changed_.wait_until(lock, until, [&] { return replies_.has_value(); });
+    changed_.wait_until(lock, stop, until, [&] { return replies_.has_value(); });
     if (replies_) return true;
     if (Clock::now() < deadline_) return false;
     settle(lock);
@@ -190,8 +229,11 @@ std::vector<std::string> HttpBatch::replies() {
 }
 
 std::vector<std::string> winInetGet(const std::vector<Backend::HttpRequest>& requests, int deadlineMs) {
-    const auto batch = HttpBatch::start(requests, deadlineMs);
+    Workers workers;
+    const auto batch = HttpBatch::start(workers, requests, deadlineMs);
     batch->waitFor(deadlineMs);
+    // Left to end on their own, as the deadline already told them.
+    workers.join(std::chrono::milliseconds(0));
     return batch->replies();
 }
 

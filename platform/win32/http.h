@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/backend.h"
+#include "app/workers.h"
 
 namespace inkmoss {
 
@@ -22,13 +23,16 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // `settled` is called once with the replies, from a thread of the
-    // batch, when it settles.
+    // batch, when it settles. The requests run on `workers`; stopping them
+    // closes each request's connection, which breaks off a call blocked on
+    // it where the system allows.
     using Settled = std::function<void(const std::vector<std::string>& replies)>;
-    static std::shared_ptr<HttpBatch> start(const std::vector<Backend::HttpRequest>& requests, int deadlineMs,
-                                            Settled settled = {});
+    static std::shared_ptr<HttpBatch> start(Workers& workers, const std::vector<Backend::HttpRequest>& requests,
+                                            int deadlineMs, Settled settled = {});
 
-    // Waits at most `ms`; whether the batch has settled by then.
-    bool waitFor(int ms);
+    // Waits at most `ms`, and no longer once `stop` is asked; whether the
+    // batch has settled by then.
+    bool waitFor(int ms, std::stop_token stop = {});
     // The results as they stood when the batch settled.
     std::vector<std::string> replies();
 
@@ -40,14 +44,15 @@ private:
     void settle(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     const Clock::time_point deadline_;
     Settled settled_;
     std::vector<std::optional<std::string>> running_;  // no value while its worker runs
     std::optional<std::vector<std::string>> replies_;  // once settled
 };
 
-// One batch, waited for until it settles.
+// One batch, waited for until it settles; requests still running then are
+// let go.
 std::vector<std::string> winInetGet(const std::vector<Backend::HttpRequest>& requests, int deadlineMs);
 
 }  // namespace inkmoss

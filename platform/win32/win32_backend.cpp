@@ -3,9 +3,12 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/run_directory.h"
 #include "platform/win32/control_peers.h"
@@ -14,11 +17,16 @@
 #include "platform/win32/http.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/timeline.h"
 #include "platform/win32/window_peer.h"
 
 namespace inkmoss {
 
 namespace {
+
+// How long the end of the run waits for a lookup that goes on after its
+// connection was closed.
+constexpr int kLookupGraceMs = 500;
 
 class Win32OutputFile : public OutputFile {
 public:
@@ -47,8 +55,8 @@ Win32Backend::Win32Backend(std::optional<Text> runDirectory, BackgroundWriter::S
       writer_(*this, std::move(startWorker)) {}
 
 Win32Backend::~Win32Backend() {
-    // The worker writes through this backend's file calls.
-    writer_.finish();
+    // The workers write through this backend's file calls.
+    endWorkers();
     for (const auto& [path, lock] : claims_) CloseHandle(lock);
     // After the windows and their web views, which the composition above
     // took down before this backend.
@@ -88,6 +96,7 @@ void Win32Backend::prepareProcess() {
     // current folder.
     SetCurrentDirectoryW(wide(runDirectory() + "\\").c_str());
     if (!componentsStarted_) componentsStarted_ = SUCCEEDED(OleInitialize(nullptr));
+    timeline::mark("OLE started");
 }
 
 FileRead Win32Backend::readFile(const Text& path) {
@@ -120,6 +129,16 @@ FileRead Win32Backend::readFile(const Text& path) {
 
 bool Win32Backend::fileExists(const Text& path) { return GetFileAttributesW(filePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::optional<FileStamp> Win32Backend::stampOf(const Text& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(filePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileStamp{(std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     static_cast<std::int64_t>((std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                               data.ftLastWriteTime.dwLowDateTime)};
+}
+
 std::unique_ptr<OutputFile> Win32Backend::createFile(const Text& path) {
     const HANDLE handle = CreateFileW(filePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -136,7 +155,15 @@ bool Win32Backend::moveOver(const Text& from, const Text& to) {
     return replaceKeepingIdentity(source, target);
 }
 
+FileSystem::Renamed Win32Backend::renameToNew(const Text& from, const Text& to) {
+    if (MoveFileExW(filePath(from).c_str(), filePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Renamed::Done;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Renamed::NameTaken : Renamed::Failed;
+}
+
 bool Win32Backend::removeFile(const Text& path) { return DeleteFileW(filePath(path).c_str()); }
+
+bool Win32Backend::removeFolder(const Text& path) { return RemoveDirectoryW(filePath(path).c_str()); }
 
 bool Win32Backend::makeDirectory(const Text& path) { return CreateDirectoryW(filePath(path).c_str(), nullptr); }
 
@@ -180,20 +207,17 @@ ClockTime Win32Backend::timeOfDay() const {
     return {now.wHour, now.wMinute};
 }
 
-std::optional<Backend::Replies> Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int graceMs,
-                                                      int deadlineMs, Window& owner,
-                                                      std::function<void(Replies)> late) {
-    // Cleared when the replies come back at once: nobody waits for them then.
-    auto waiting = std::make_shared<std::function<void(Replies)>>(std::move(late));
-    const auto batch = HttpBatch::start(
-        requests, deadlineMs, [post = uiThread_.post(), owner = ownerOf(owner), waiting](const Replies& replies) {
-            post(owner, [waiting, replies] {
-                if (*waiting) (*waiting)(replies);
-            });
-        });
-    if (!batch->waitFor(graceMs)) return std::nullopt;
-    *waiting = nullptr;
-    return batch->replies();
+void Win32Backend::httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                           std::function<void(Replies, int)> done) {
+    const auto called = HttpBatch::Clock::now();
+    HttpBatch::start(lookups_, requests, deadlineMs,
+                     [post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done), called](const Replies& replies) {
+                         // Timed where the last answer came, not where the busy
+                         // message loop gets to it.
+                         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             HttpBatch::Clock::now() - called);
+                         post(owner, [done, replies, took] { done(replies, static_cast<int>(took.count())); });
+                     });
 }
 
 int Win32Backend::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -261,11 +285,31 @@ void Win32Backend::writeInBackground(const Text& path, const Control& edit, Wind
 
 Crypto& Win32Backend::crypto() { return crypto_; }
 
-void Win32Backend::runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) {
-    std::thread([work = std::move(work), post = uiThread_.post(), owner = ownerOf(owner), done = std::move(done)] {
-        work();
-        post(owner, done);
-    }).detach();
+void Win32Backend::runInBackground(Work work, Window& owner, std::function<void()> done) {
+    auto run = [work = std::move(work), post = uiThread_.post(), owner = ownerOf(owner),
+                done = std::move(done)](std::stop_token stop) {
+        work(stop);
+        // Work told to stop has ended early: its result is no result.
+        if (!stop.stop_requested()) post(owner, done);
+    };
+    try {
+        workers_.start(std::move(run));
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, the window waiting.
+        run(std::stop_token());
+    }
+}
+
+void Win32Backend::endWorkers() {
+    if (std::exchange(workersEnded_, true)) return;
+    lookups_.stop();
+    workers_.stop();
+    workers_.join();
+    writer_.finish();
+    // A lookup the system cannot break off (Wine lets a connect run on) is
+    // let go after a moment: it holds only its own batch and the system's
+    // WinInet, which stays loaded until the process ends.
+    lookups_.join(std::chrono::milliseconds(kLookupGraceMs));
 }
 
 UiThread::Owner Win32Backend::ownerOf(const Window& window) {
@@ -307,7 +351,7 @@ void Win32Backend::endProgram(int exitCode) {
     // Icons of a process that is gone would stay in the notification area
     // until the mouse passes over them.
     for (Win32WindowPeer* window : windows_) window->removeTrayIcon();
-    writer_.finish();
+    endWorkers();
     if (endHook) endHook(exitCode);
     ExitProcess(static_cast<UINT>(exitCode));
 }

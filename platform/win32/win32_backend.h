@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/backend.h"
+#include "app/workers.h"
 #include "platform/win32/background_writer.h"
 #include "platform/win32/cng_crypto.h"
 #include "platform/win32/painting.h"
@@ -40,8 +41,11 @@ public:
     void prepareProcess() override;
     FileRead readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
+    std::optional<FileStamp> stampOf(const Text& path) override;
     std::unique_ptr<OutputFile> createFile(const Text& path) override;
     bool moveOver(const Text& from, const Text& to) override;
+    Renamed renameToNew(const Text& from, const Text& to) override;
+    bool removeFolder(const Text& path) override;
     bool removeFile(const Text& path) override;
     bool makeDirectory(const Text& path) override;
     bool sameFile(const Text& a, const Text& b) override;
@@ -49,8 +53,8 @@ public:
     Date today() const override;
     std::optional<int> zoneOffsetMinutes(std::string_view zone, std::int64_t utcSeconds) const override;
     ClockTime timeOfDay() const override;
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
-                                   std::function<void(Replies)> late) override;
+    void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                 std::function<void(Replies, int)> done) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
@@ -59,7 +63,8 @@ public:
                            std::function<void(bool)> written, Seal seal = {}) override;
     // The system's CNG primitives.
     Crypto& crypto() override;
-    void runInBackground(std::function<void()> work, Window& owner, std::function<void()> done) override;
+    using Backend::runInBackground;
+    void runInBackground(Work work, Window& owner, std::function<void()> done) override;
     void finishBackgroundWrites() override;
     // A lock on the file `path` + ".lock", held until the end.
     bool claim(const Text& path) override;
@@ -69,7 +74,16 @@ public:
     // Runs until the quit message and returns its exit code. Esc closes the
     // top-level window it was meant for: no control of the program claims it;
     // Tab and Shift+Tab move the focus within one of the program's windows.
+    // The background writes have ended when it returns.
     int messageLoop();
+    // Stops the workers and waits for them: the background writes and the
+    // work handed to threads to their end, the lookups a short while. The
+    // program calls it once its message loop has ended, before anything a
+    // worker may use goes; the backend going away does it too. Work handed
+    // over later never runs.
+    void endWorkers();
+    // Workers whose work has not returned yet, lookups included.
+    std::size_t workersRunning() const { return workers_.running() + lookups_.running(); }
 
     // Replaces ExitProcess at the end of `endProgram`; a test sets one that
     // throws, so the end can be observed without losing the test process.
@@ -96,6 +110,10 @@ private:
     // end finds the service there.
     CngCrypto crypto_;
     BackgroundWriter writer_;
+    // Last, so they end before anything they may use.
+    Workers workers_;
+    Workers lookups_;
+    bool workersEnded_ = false;
 };
 
 }  // namespace inkmoss

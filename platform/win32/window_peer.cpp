@@ -15,6 +15,7 @@
 #include "platform/win32/layered_procedures.h"
 #include "platform/win32/password_dialog.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/timeline.h"
 #include "platform/win32/win32_backend.h"
 
 namespace inkmoss {
@@ -22,6 +23,7 @@ namespace inkmoss {
 namespace {
 
 constexpr UINT kDestroyMessage = WM_APP + 1;
+constexpr UINT kFirstPaintedMessage = WM_APP + 4;
 constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool contains(Rect place, Point at) {
@@ -52,6 +54,7 @@ std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, 
     std::unique_ptr<Win32WindowPeer> peer(new Win32WindowPeer(backend, window));
     const std::wstring title = wide(window.design().title);
     const SIZE size = peer->scale_.device(window.design().size);
+    timeline::mark("window creation");
     // The window procedure learns its handle from the first message.
     if (!CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, title.c_str(), kStyle, 0, 0, size.cx, size.cy, nullptr,
                          nullptr, GetModuleHandleW(nullptr), peer.get())) {
@@ -66,6 +69,7 @@ std::unique_ptr<Win32WindowPeer> Win32WindowPeer::create(Win32Backend& backend, 
         SetWindowPos(peer->hwnd_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     peer->watchSession(true);
+    timeline::mark("window created");
     return peer;
 }
 
@@ -117,12 +121,27 @@ LRESULT Win32WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;  // the buffered paint covers every pixel
     case WM_PAINT: {
+        if (!painted_) timeline::mark("first WM_PAINT");
         PAINTSTRUCT ps;
         const HDC dc = BeginPaint(hwnd_, &ps);
         paintBuffered(dc, ps.rcPaint);
         EndPaint(hwnd_, &ps);
+        if (!painted_) {
+            // Saved at once: the benchmark's launcher ends the program as
+            // soon as it sees the face.
+            timeline::mark("face painted");
+            timeline::save();
+            painted_ = true;
+            PostMessageW(hwnd_, kFirstPaintedMessage, 0, 0);
+        }
         return 0;
     }
+    case kFirstPaintedMessage:
+        // A posted message comes before the paints still owed to the
+        // children: they finish the first frame before anything else runs.
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        window_.onFirstPainted();
+        return 0;
     case WM_PRINTCLIENT: {
         RECT client;
         GetClientRect(hwnd_, &client);
@@ -375,8 +394,10 @@ void Win32WindowPeer::forget(Win32ControlPeer* control) {
 }
 
 void Win32WindowPeer::show() {
+    timeline::mark("controls made, settings read: show");
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+    timeline::mark("shown");
 }
 
 void Win32WindowPeer::backChanged() {

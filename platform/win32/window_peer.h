@@ -149,6 +149,7 @@ private:
     bool keyboardCues_ = false;
     bool waiting_ = false;  // the wait cursor stands over the window
     bool sessionWatched_ = false;
+    bool painted_ = false;  // the first frame was painted
     std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     HICON trayIcon_ = nullptr;
     std::wstring trayTip_;

@@ -1,12 +1,14 @@
 // Other diaries' exports on the real platform: the IANA zones of Day One
-// through the system's own time zone rules, and an export read from a
-// folder whose name only Unicode spells.
+// through the system's own time zone rules, an export read from a folder
+// whose name only Unicode spells, and the notes written among the user's
+// own, whose names Windows matches in either case of letters.
 #include <windows.h>
 
 #include <optional>
 
 #include "imports/diary_import.h"
 #include "imports/export_files.h"
+#include "imports/import_writer.h"
 #include "tests/win32/program_fixture.h"
 
 namespace inkmoss {
@@ -58,6 +60,25 @@ TEST(ZoneOffsetsWin32, ADayOneExportFromAUnicodeFolderKeepsEachEntrysOwnDay) {
     for (const imports::ImportedNote& note : file.reading.notes) days.push_back(note.date);
     EXPECT_EQ(days, (std::vector<Date>{{2026, 12, 13}, {2026, 12, 14}, {2026, 12, 13}, {2026, 3, 9}}));
     EXPECT_EQ(file.fileDay, backend.today());
+}
+
+// A page name taken in another case of letters, before the writer listed
+// the folder or after, is never replaced; nothing of the writer's own stays.
+TEST(ImportWriterWin32, ANameTakenInAnyCaseIsNeverReplacedAndNothingOfTheWritersOwnStays) {
+    Win32Backend backend;
+    const Text folder = freshTestFolder();
+    writeFile(folder + "\\2026-12-13.RJB", "mine");
+    imports::NoteWriter writer(folder, {}, {});
+    ASSERT_EQ(writer.write(backend, std::vector<imports::ImportedNote>{{{2026, 12, 13}, "one"}}), 1);
+    writeFile(folder + "\\2026-12-14.Rjb", "theirs");
+    ASSERT_EQ(writer.write(backend, std::vector<imports::ImportedNote>{{{2026, 12, 14}, "two"}}), 1);
+    writer.finish(backend);
+    EXPECT_EQ(fileBytes(folder + "\\2026-12-13.RJB"), "mine");
+    EXPECT_EQ(fileBytes(folder + "\\2026-12-13 (2).rjb"), "one");
+    EXPECT_EQ(fileBytes(folder + "\\2026-12-14.Rjb"), "theirs");
+    EXPECT_EQ(fileBytes(folder + "\\2026-12-14 (2).rjb"), "two");
+    EXPECT_EQ(namesIn(folder).size(), 4u);
+    EXPECT_EQ(backend.renameToNew(folder + "\\gone", folder + "\\x"), FileSystem::Renamed::Failed);
 }
 
 }  // namespace

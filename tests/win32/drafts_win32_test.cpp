@@ -13,6 +13,7 @@
 #include "app/files.h"
 #include "app/ui_texts.h"
 #include "editor/main_window.h"
+#include "platform/win32/background_writer.h"
 #include "platform/win32/system_text.h"
 #include "tests/win32/program_fixture.h"
 
@@ -34,6 +35,36 @@ protected:
         return pumpUntil([&] { return draft() == bytes; }, ms);
     }
 };
+
+// The writer keeps the memory of the texts it wrote for the next copy: the
+// words in it are overwritten, whether the text was written, sealed, or
+// replaced by a newer one before its turn.
+TEST_F(DraftsWin32, TheWritersKeptMemoryHoldsNoWordOfTheNotes) {
+    const std::wstring secret = L"\u6E56\u8FB9\u7684\u79D8\u5BC6 lakeside secret ";
+    std::wstring longer;
+    for (int i = 0; i < 2000; ++i) longer += secret;
+    const auto holdsSecret = [&](const std::wstring& kept) {
+        // Past the size lies the memory the string still owns: read as such.
+        const std::wstring_view owned(kept.data(), kept.capacity());
+        return owned.find(L"lakeside") != std::wstring_view::npos;
+    };
+    const struct {
+        const char* what;
+        Backend::Seal seal;
+    } cases[] = {
+        {"plain", {}},
+        {"sealed", [](std::string_view bytes) { return std::optional<std::string>(std::string(bytes.size(), 'x')); }},
+    };
+    for (const auto& each : cases) {
+        BackgroundWriter writer(*backend);
+        for (const std::wstring& text : {longer, longer + longer})
+            writer.write({path("\\kept.txt"), text, [](BackgroundWriter::Outcome) {}, each.seal});
+        writer.finish();
+        const std::wstring kept = writer.spare();
+        EXPECT_GE(kept.capacity(), longer.size()) << each.what << ": the memory is kept for the next copy";
+        EXPECT_FALSE(holdsSecret(kept)) << each.what;
+    }
+}
 
 TEST_F(DraftsWin32, TypingReachesTheDraftAndTheProgramsOwnWritesDoNot) {
     openMain();

@@ -200,5 +200,30 @@ TEST(WinInetGet, StalledLookupsEndAtTheDeadline) {
     EXPECT_LE(left, kDeadline + 1500);
 }
 
+// At the end of the run a lookup is told to stop: its connection is closed,
+// which Windows takes to break off a blocked call (Wine does not), the end
+// waits for it only a moment, and an answer that comes after is no answer.
+TEST(WinInetGet, AStoppedLookupHoldsTheEndOnlyAMomentAndItsLateAnswerIsDropped) {
+    std::promise<void> asked;
+    std::promise<void> answer;
+    LoopbackServer late([&, go = answer.get_future().share()](auto& exchange) {
+        asked.set_value();
+        if (go.wait_for(10s) == std::future_status::ready) exchange.send(kOkHead + "late");
+    });
+    Workers workers;
+    const auto batch = HttpBatch::start(workers, {lookupAt(late.port())}, 60000);
+    ASSERT_EQ(asked.get_future().wait_for(10s), std::future_status::ready);
+
+    const auto start = Clock::now();
+    workers.stop();
+    const bool ended = workers.join(Ms(300));
+    const auto waited = millisecondsBetween(start, Clock::now());
+    std::printf("a stopped lookup %s after %lld ms\n", ended ? "ended" : "was let go", waited);
+    EXPECT_LE(waited, 1000);
+    answer.set_value();
+    ASSERT_TRUE(batch->waitFor(10000));
+    EXPECT_EQ(batch->replies(), std::vector<std::string>(1));
+}
+
 }  // namespace
 }  // namespace inkmoss

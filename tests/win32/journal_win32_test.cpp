@@ -367,6 +367,8 @@ TEST_F(JournalWin32, ThePreviewShowsTheChosenNoteWithTheSearchWordMarkedAndInSig
 
     type(journal().编辑框1, L"lake");
     ASSERT_EQ(listed(), 1);
+    // The preview follows once the typing pauses.
+    ASSERT_TRUE(pumpUntil([&] { return !previewed(view).marked.empty(); }, 5000));
     const Previewed found = previewed(view);
     EXPECT_EQ(found.marked, L"lakeLAKE");
     // The first match is in sight: between the first and the last line shown.

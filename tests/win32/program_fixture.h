@@ -44,9 +44,8 @@ struct ProgramEnded {
 class OfflineBackend : public Win32Backend {
 public:
     using Win32Backend::Win32Backend;
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int, int, Window&,
-                                   std::function<void(Replies)>) override {
-        return Replies(requests.size());
+    void httpGet(const std::vector<HttpRequest>& requests, int, Window&, std::function<void(Replies, int)> done) override {
+        done(Replies(requests.size()), 0);
     }
     void openAddress(const Text& address) override { opened.push_back(address); }
     // The suites send their input instead of typing it, so the system's own

@@ -18,6 +18,8 @@
 #include "app/ui_texts.h"
 #include "tests/win32/program_fixture.h"
 #include "platform/win32/window_peer.h"
+#include "tests/vault_blocks.h"
+#include "vault/base64.h"
 
 namespace inkmoss {
 namespace {
@@ -362,8 +364,12 @@ TEST_F(ProgramWin32, ADownloadAddressTooLongToOpenLaunchesNothingAndTheProgramRu
     ASSERT_NE(copy.window(), nullptr);
     const HWND link = copy.child(L"Static", {0, 296});
     ASSERT_NE(link, nullptr);
-    // Answers that miss the start-up's grace bring the link a moment later.
-    for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) Sleep(100);
+    // The lookups start once the window is painted; news within their grace
+    // brings a box over it first, answered here, and the link once it is.
+    for (int tries = 0; tries < 50 && !IsWindowVisible(link); ++tries) {
+        if (const HWND box = copy.box()) PostMessageW(box, WM_COMMAND, IDOK, 0);
+        Sleep(100);
+    }
     ASSERT_TRUE(IsWindowVisible(link)) << "the lookups went through the proxy and found the address";
 
     DWORD_PTR result = 0;
@@ -404,6 +410,32 @@ TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
 
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
+}
+
+// A key block of the first version that asks for `iterations` of PBKDF2
+// before any password is found wrong: what a long derivation needs, without
+// deriving it here first.
+std::string slowKeyBlock(unsigned iterations) {
+    return base64::encode("IMKB\x01" + v1::littleEndian(iterations) + std::string(16 + 12 + 48, '\x5A'));
+}
+
+TEST_F(ProgramWin32, EscDuringTheUnlocksDerivationEndsTheProgramOnceTheWorkerHasEnded) {
+    makeFolder(settingsFolder());
+    writeFile(passwordFile(), "[ZH]\r\nMM=" + slowKeyBlock(2'000'000) + "\r\n");
+    const std::optional<std::string> stored = fileBytes(passwordFile());
+    RunningCopy copy(folder);
+    ASSERT_NE(copy.window(), nullptr);
+    type(copy.child(L"Edit", {210, 203}), L"pw");
+    SendMessageW(copy.button(ui::lock_open), BM_CLICK, 0, 0);
+    ASSERT_FALSE(IsWindowEnabled(copy.button(ui::lock_open))) << "the derivation runs on its worker";
+
+    PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    // A fatal error would show its box before the process ends.
+    HWND box = nullptr;
+    waitFor([&] { return !copy.running() || (box = copy.box()) != nullptr; }, 30000);
+    EXPECT_EQ(box, nullptr) << (box ? narrow(shownText(GetDlgItem(box, 0xFFFF))) : "");
+    EXPECT_EQ(copy.exitCode(), 0u);
+    EXPECT_EQ(fileBytes(passwordFile()), stored) << "nothing written after the exit";
 }
 
 TEST_F(ProgramWin32, AKilledCopysDraftIsOfferedAfterTheUnlockAndYesBringsBackEveryCharacter) {

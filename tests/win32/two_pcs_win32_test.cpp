@@ -37,6 +37,20 @@ const SyncService kServices[] = {
     {"Jianguoyun", [](const Text& stem, const Text& ext) { return stem + narrow(L"_冲突_来自笔记本") + ext; }},
 };
 
+// Keys for the control that has the focus in a dialog of this thread.
+void pressKey(UINT key) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
+}
+
+// A file dialog answered with a full path in its name box: Wine's dialog
+// leaves the folder of a path it was given and opens in the last one used,
+// so the test names the folder itself.
+void answerWithPath(const Text& path) {
+    SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(path).c_str()));
+    pressKey(VK_RETURN);
+}
+
 // A copy of the program as one PC runs it: its own run directory, the
 // shared diary folder chosen under the name this PC gives it.
 struct Pc {
@@ -62,6 +76,41 @@ struct Pc {
     MainWindow& main() const { return program->main(); }
     JournalWindow& journal() const { return program->journal(); }
     static HWND child(const Control& control) { return static_cast<Win32ControlPeer*>(control.peer())->handle(); }
+
+    // Characters as the keyboard delivers them, at the note's end.
+    void type(std::wstring_view text) const {
+        const HWND note = child(main().编辑框1);
+        const int end = GetWindowTextLengthW(note);
+        SendMessageW(note, EM_SETSEL, end, end);
+        for (wchar_t c : text) PostMessageW(note, WM_CHAR, c, 1);
+        pump();
+    }
+    // Ctrl+S in the note; the save dialog it shows is answered with `path`,
+    // and whatever comes after it by `then`, one window at a time.
+    void saveWithCtrlS(const Text& path, std::vector<std::function<void(HWND)>> then = {}) const {
+        std::size_t shown = 0;
+        WhenShown windows(
+            L"#32770",
+            [&](HWND window) {
+                if (shown++ == 0)
+                    answerWithPath(path);
+                else
+                    then[shown - 2](window);
+            },
+            static_cast<int>(then.size()) + 1);
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        // The program's own loop, where its shortcuts are read.
+        PostMessageW(child(main().编辑框1), WM_KEYDOWN, 'S', 1);
+        loopUntil(*backend, [&] { return shown == then.size() + 1 && !questionShown(); }, 10'000);
+        pump();
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        saw = shown;
+    }
+    mutable std::size_t saw = 0;  // how many windows the last save showed
 
     Text run;
     std::unique_ptr<OfflineBackend> backend;
@@ -180,6 +229,58 @@ TEST_F(TwoPcs, EachServicesConflictCopyIsListedUnderItsDayMergedWithoutLossAndKe
     std::set<Text> expected;
     for (const Planted& p : planted) expected.insert({p.note, narrow(L"已合并"), narrow(L"已合并") + "\\" + p.copy});
     EXPECT_EQ(sharedNames(), expected);
+}
+
+// B saves a note that A has open; A's Ctrl+S then asks before it writes,
+// and each answer does what it says: 合并 keeps both texts in the note,
+// 覆盖 A's alone, 另存为 A's under a name beside B's note.
+TEST_F(TwoPcs, ASaveOverANoteTheOtherPcChangedAsksAndEachAnswerKeepsWhatItSays) {
+    struct Case {
+        const char* answer;
+        int button;
+        const char* note;
+    };
+    const Case cases[] = {{"merge", IDYES, "2026-11-01"}, {"overwrite", IDNO, "2026-11-02"}, {"save as", IDCANCEL, "2026-11-03"}};
+    for (const Case& c : cases) writeFile(shared + "\\" + c.note + ".RJB", "before");
+    startBoth();
+    const Text home = narrow(L"家里又写了几句");
+    const Text office = narrow(L"公司写的");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Text note = Text(c.note) + ".RJB";
+        ASSERT_TRUE(pcA->main().openNoteFile(shared + "\\" + note));
+        ASSERT_TRUE(pcB->main().openNoteFile(sharedOnB + "\\" + note));
+        pcB->type(L"公司写的");
+        pcB->saveWithCtrlS(sharedOnB + "\\" + c.note);
+        ASSERT_EQ(pcB->saw, 1u) << "B saves over its own note without a question";
+        ASSERT_EQ(fileBytes(shared + "\\" + note), "before" + office);
+
+        pcA->type(L"家里又写了几句");
+        std::vector<Text> question;
+        std::vector<std::function<void(HWND)>> then{[&](HWND box) {
+            question = textsOf(box);
+            PostMessageW(box, WM_COMMAND, c.button, 0);
+        }};
+        const Text beside = shared + "\\" + c.note + " (2)";
+        if (c.button == IDCANCEL) then.push_back([&](HWND) { answerWithPath(beside); });
+        pcA->saveWithCtrlS(shared + "\\" + c.note, then);
+        ASSERT_EQ(pcA->saw, then.size() + 1);
+        EXPECT_TRUE(std::ranges::any_of(question, [](const Text& text) { return text.find(ui::changed_merge) != Text::npos; }))
+            << "the question names its answers";
+
+        const std::optional<std::string> saved = fileBytes(shared + "\\" + note);
+        switch (c.button) {
+        case IDYES:
+            EXPECT_EQ(saved, "before" + home + "\r\n\r\n" + narrow(L"— 另一台电脑上的版本 —") + "\r\n" + "before" + office);
+            break;
+        case IDNO:
+            EXPECT_EQ(saved, "before" + home);
+            break;
+        default:
+            EXPECT_EQ(saved, "before" + office) << "B's note stays as B saved it";
+            EXPECT_EQ(fileBytes(beside + ".RJB"), "before" + home);
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The new-version notice on the real platform: the task-modal message box
-// stands alone on the screen before the lock window shows, and the link
-// appears once it is dismissed; lookups that miss the grace leave the window
-// to show at once and bring the link alone when they answer.
+// The new-version notice on the real platform: the lock window shows before
+// anything is looked up; news within the grace brings the task-modal message
+// box over it and the link once the box is dismissed, later news the link
+// alone.
 #include "tests/win32/loopback_server.h"
 
 #include <windows.h>
@@ -26,22 +26,21 @@ using namespace std::chrono_literals;
 class NewerVersionBackend : public OfflineBackend {
 public:
     using OfflineBackend::OfflineBackend;
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int, int, Window&,
-                                   std::function<void(Replies)>) override {
+    void httpGet(const std::vector<HttpRequest>& requests, int, Window&, std::function<void(Replies, int)> done) override {
         Replies replies;
         for (const HttpRequest& request : requests) {
             const bool version = request.target.ends_with(deployment::kVersionAccount);
             replies.push_back(std::string("cb({\"1\":[\"img\",0,0,\"") + (version ? "2.1" : "http://dl.example/x") +
                               "\",0]})");
         }
-        return replies;
+        done(replies, 0);
     }
 };
 
 struct SeenBox {
     Text caption;
     Text text;
-    bool lockWindowVisible = true;
+    bool lockWindowVisible = false;
 };
 
 HWND dialogOf(DWORD thread) {
@@ -80,11 +79,11 @@ SeenBox dismissTheBox(DWORD uiThread, const std::atomic<bool>& stop) {
 class LoopbackBackend : public OfflineBackend {
 public:
     LoopbackBackend(std::string dir, int port) : OfflineBackend(std::move(dir)), port_(port) {}
-    std::optional<Replies> httpGet(const std::vector<HttpRequest>& requests, int graceMs, int deadlineMs, Window& owner,
-                                   std::function<void(Replies)> late) override {
+    void httpGet(const std::vector<HttpRequest>& requests, int deadlineMs, Window& owner,
+                 std::function<void(Replies, int)> done) override {
         std::vector<HttpRequest> local = requests;
         for (HttpRequest& request : local) request = {"127.0.0.1", port_, request.target};
-        return Win32Backend::httpGet(local, graceMs, deadlineMs, owner, std::move(late));
+        Win32Backend::httpGet(local, deadlineMs, owner, std::move(done));
     }
 
 private:
@@ -205,23 +204,23 @@ TEST_F(VersionNoticeWin32, AnAnswerAfterTheLockWindowIsGoneIsDropped) {
     EXPECT_FALSE(program->lock().loaded());
 }
 
-TEST_F(VersionNoticeWin32, TheBoxComesBeforeTheWindowAndTheLinkAfterIt) {
+TEST_F(VersionNoticeWin32, TheBoxComesOverTheShownWindowAndTheLinkAfterIt) {
     use<NewerVersionBackend>();
 
     std::atomic<bool> stop = false;
     SeenBox seen;
     std::thread watcher([&, ui = GetCurrentThreadId()] { seen = dismissTheBox(ui, stop); });
     program->start();
+    LockWindow& lock = program->lock();
+    const bool linked = pumpUntil([&] { return IsWindowVisible(child(lock.超级链接框2)); }, 10000);
     stop = true;
     watcher.join();
-    pump();
 
+    EXPECT_TRUE(linked);
     EXPECT_EQ(seen.caption, ui::info_caption);
     EXPECT_EQ(seen.text, ui::new_version);
-    EXPECT_FALSE(seen.lockWindowVisible) << "the box stands alone before the window appears";
-    LockWindow& lock = program->lock();
+    EXPECT_TRUE(seen.lockWindowVisible) << "the window is on the screen before anything is looked up";
     EXPECT_TRUE(IsWindowVisible(handle(lock)));
-    EXPECT_TRUE(IsWindowVisible(child(lock.超级链接框2)));
     EXPECT_EQ(lock.超级链接框2.text(), std::string(ui::download_prefix) + "2.1" + std::string(ui::download_suffix));
     EXPECT_EQ(lock.超级链接框2.address(), "http://dl.example/x");
 }

@@ -97,6 +97,8 @@ public:
     // something large.
     virtual void showWaitCursor(bool on) = 0;
     virtual void openAddress(const Text& address) = 0;
+    // Puts `text` on the clipboard as the only text there; whether it got there.
+    virtual bool copyText(const Text& text) = 0;
 
     // Writes what an edit box shows now to `path` with replaceFile, off the
     // user-interface thread: the platform copies the text at once and turns

@@ -9,6 +9,8 @@ namespace inkmoss {
 
 const SettingsFile kNameFile{ui::name_file, "IMYHM", "YHM"};
 const SettingsFile kPasswordFile{ui::password_file, "ZH", "MM"};
+const SettingsFile kRecoveryFile{ui::password_file, "ZH", "HF"};
+const SettingsFile kNewPasswordDue{ui::password_file, "ZH", "GM"};
 
 SettingsFile preference(std::string_view key) { return {ui::preferences_file, "PZ", key}; }
 

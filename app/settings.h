@@ -18,6 +18,11 @@ struct SettingsFile {
 
 extern const SettingsFile kNameFile;
 extern const SettingsFile kPasswordFile;
+// The recovery code's block, beside the password's in the same file.
+extern const SettingsFile kRecoveryFile;
+// Set while the password is one an earlier version kept in plain text: a
+// new one is asked for at every run until it is set.
+extern const SettingsFile kNewPasswordDue;
 // The settings of this copy of the program that are no account's: each
 // preference is a key of its own in one file.
 SettingsFile preference(std::string_view key);

@@ -9,10 +9,20 @@ namespace inkmoss {
 Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
     : Program(backend),
       vault_(backend.crypto(), cost),
-      lock_(*this, main_, vault_),
+      lock_(*this, main_, vault_,
+            {.showRecovery = [this](const Vault::Recovery& code) { recovery_.present(code); },
+             .forgotPassword = [this] { forgotten_.present(); },
+             .passwordWasPlain = [this] { newPassword_.markDue(); },
+             .handedOver = [this](Text& password) { newPassword_.offer(password); },
+             .locked = [this] { recovery_.withdraw(); }}),
       main_(*this, {.lock = lock_, .skins = skin_, .about = about_, .journal = journal_,
                     .changePassword = changePassword_,
-                    .noteSaved = [this] { journal_.notesChanged(); }},
+                    .noteSaved = [this] { journal_.notesChanged(); },
+                    .locked =
+                        [this] {
+                            recovery_.withdraw();
+                            newPassword_.withdraw();
+                        }},
             vault_),
       skin_(*this, main_),
       about_(*this),
@@ -22,6 +32,10 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
                        .lock = [this] { main_.lockByHand(); },
                        .lasting = main_,
                        .tell = [this](const Text& line) { main_.showNotice(line); }}),
+      recovery_(*this),
+      forgotten_(*this, vault_,
+                 [this](std::shared_ptr<const Vault::Key> key, const Text& block) { lock_.recovered(std::move(key), block); }),
+      newPassword_(*this, vault_),
       changePassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward

@@ -3,6 +3,9 @@
 #include "app/program.h"
 #include "editor/main_window.h"
 #include "journal/journal_window.h"
+#include "keys/forgotten_password_window.h"
+#include "keys/new_password_window.h"
+#include "keys/recovery_window.h"
 #include "keys/change_password_window.h"
 #include "lock/lock_window.h"
 #include "skins/skin_window.h"
@@ -10,7 +13,7 @@
 
 namespace inkmoss {
 
-// The program as it is put together: its five windows, each told the
+// The program as it is put together: its eight windows, each told the
 // others it loads, destroys or writes into, and the one it starts with.
 // The only place that names them all; the frame below serves them unnamed.
 class Inkmoss : public Program {
@@ -23,6 +26,9 @@ public:
     SkinWindow& skin() { return skin_; }
     AboutWindow& about() { return about_; }
     JournalWindow& journal() { return journal_; }
+    RecoveryWindow& recovery() { return recovery_; }
+    ForgottenPasswordWindow& forgotten() { return forgotten_; }
+    NewPasswordWindow& newPassword() { return newPassword_; }
     ChangePasswordWindow& changePassword() { return changePassword_; }
 
     // Prepares the process and loads the lock window.
@@ -39,6 +45,9 @@ private:
     SkinWindow skin_;
     AboutWindow about_;
     JournalWindow journal_;
+    RecoveryWindow recovery_;
+    ForgottenPasswordWindow forgotten_;
+    NewPasswordWindow newPassword_;
     ChangePasswordWindow changePassword_;
 };
 

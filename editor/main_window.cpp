@@ -197,6 +197,7 @@ void MainWindow::lockAway(std::string_view reason) {
     // change of password with the key it needs.
     for (Window* other : {&siblings_.skins, &siblings_.about, &siblings_.journal, &siblings_.changePassword})
         if (other->loaded() && !other->marked()) program().destroy(*other);
+    if (siblings_.locked) siblings_.locked();
     // A hand-over under way stops: the lock window asks again.
     if (siblings_.lock.loaded() && !siblings_.lock.marked()) siblings_.lock.onAway();
     // Away from a window on the screen, the lock window takes its place at

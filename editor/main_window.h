@@ -25,6 +25,8 @@ public:
         Window& changePassword;
         // A note was saved: whatever lists the notes looks again.
         std::function<void()> noteSaved;
+        // The diary locked: whatever holds a password goes.
+        std::function<void()> locked;
     };
     MainWindow(Program& program, Siblings siblings, Vault& vault);
 

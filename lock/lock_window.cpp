@@ -33,6 +33,7 @@ constexpr Look kDownloadLink{
     .hotText = kWhite,
     .align = Align::Centre,
 };
+constexpr Look kForgottenLink{.text = kWhite, .back = kWindowBack, .hotText = kBlack};
 constexpr Look kProgressFrame{.back = kDeepBlue, .line = kDeepBlue};
 constexpr Look kProgressBar{.back = kWindowBack, .line = kWindowBack};
 
@@ -43,7 +44,7 @@ using K = Kind;
 
 std::span<const Row<LockWindow>> LockWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<LockWindow>, 28> rows{{
+    static const std::array<Row<LockWindow>, 29> rows{{
         {&L::超级链接框2, {"超级链接框2", K::Hyperlink, {0, 296, 157, 24}, ui::lock_download, false, kDownloadLink}},
         {&L::透明标签11, {"透明标签11", K::TransparentLabel, {56, 216, 48, 28}, ui::lock_placeholder, false, label(kBlack)}},
         {&L::透明标签9, {"透明标签9", K::TransparentLabel, {50, 251, 46, 20}, ui::lock_placeholder, false, label(kBlack)}},
@@ -54,6 +55,7 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
         {&L::透明标签8, {"透明标签8", K::TransparentLabel, {352, 184, 75, 28}, ui::lock_register, false, label(kWhite)}},
         {&L::编辑框2, {"编辑框2", K::EditBox, {210, 203, 136, 20}, "", true, kPasswordEntry}},
         {&L::图片框1, {"图片框1", K::PictureBox, {209, 202, 138, 22}, "", true, kWhiteBacking}},
+        {&L::forgotLink, {"forgotLink", K::Hyperlink, {352, 205, 72, 18}, ui::lock_forgotten, false, kForgottenLink}, &L::forgotPassword},
         {&L::透明标签7, {"透明标签7", K::TransparentLabel, {136, 198, 75, 28}, ui::lock_password, true, label(kWhite)}},
         {&L::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &L::hideNotice},
         {&L::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {161, 282, 192, 34}, ui::lock_notice, false, kNotice}, &L::hideNotice},
@@ -76,8 +78,8 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
     return rows;
 }
 
-LockWindow::LockWindow(Program& program, Window& next, Vault& vault)
-    : Window(program, kDesign), next_(next), vault_(vault) {
+LockWindow::LockWindow(Program& program, Window& next, Vault& vault, Keys keys)
+    : Window(program, kDesign), next_(next), vault_(vault), keys_(std::move(keys)) {
     build(*this, layout());
     useNotice(超级按钮_关闭9, 时钟3);
 }
@@ -92,6 +94,7 @@ void LockWindow::onCreated() {
     if (编辑框3.text().empty()) {
         for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(true);
     }
+    offerRecovery();
     // What the user types first: a new password, or the one that unlocks.
     // An empty name is optional and one Shift+Tab away.
     setFocus(编辑框3.visible() ? 编辑框3 : 编辑框2);
@@ -128,7 +131,9 @@ void LockWindow::onFacePressed() { startDrag(); }
 // Enter in the box of a new password registers it, as "确定" does;
 // anywhere else it tries to unlock, through the label the form gives it.
 bool LockWindow::onEnter() {
-    if (编辑框3.visible() && focus() == &编辑框3)
+    if (focus() == &forgotLink)
+        forgotLink.fire();
+    else if (编辑框3.visible() && focus() == &编辑框3)
         超级按钮2.fire();
     else
         标签1.fire();
@@ -151,17 +156,44 @@ void LockWindow::unlock() {
     }
     waitForKey(true);
     Crypto& crypto = program().backend().crypto();
-    auto attempt = std::make_shared<Vault::Attempt>();
+    // A diary without a recovery block gets its code from the same worker,
+    // so the code is there before the hand-over.
+    struct Outcome {
+        Vault::Attempt attempt;
+        std::optional<Vault::Recovery> recovery;
+    };
+    auto outcome = std::make_shared<Outcome>();
     program().backend().runInBackground(
-        [&crypto, attempt, typed, stored, cost = vault_.cost()]() mutable {
-            *attempt = Vault::attempt(crypto, typed, stored, cost);
+        [&crypto, outcome, typed, stored, cost = vault_.cost(), wanted = !hasRecovery()]() mutable {
+            outcome->attempt = Vault::attempt(crypto, typed, stored, cost);
             crypto.wipe(typed);
+            if (wanted && outcome->attempt.key) outcome->recovery = Vault::makeRecovery(crypto, *outcome->attempt.key, cost);
         },
-        *this, [this, attempt] { unlocked(std::move(*attempt)); });
+        *this, [this, outcome] { unlocked(std::move(outcome->attempt), std::move(outcome->recovery)); });
     crypto.wipe(typed);
 }
 
-void LockWindow::unlocked(Vault::Attempt attempt) {
+bool LockWindow::hasRecovery() {
+    return !readSetting(program().backend(), program().runDirectory(), kRecoveryFile).empty();
+}
+
+void LockWindow::offerRecovery() { forgotLink.setVisible(!编辑框3.text().empty() && hasRecovery()); }
+
+void LockWindow::forgotPassword() {
+    if (!超级按钮1.enabled() || 外形框1.visible()) return;
+    keys_.forgotPassword();
+}
+
+void LockWindow::recovered(std::shared_ptr<const Vault::Key> key, const Text& passwordBlock) {
+    if (!loaded() || 外形框1.visible() || vault_.unlocked()) return;
+    编辑框3.setText(passwordBlock);
+    Vault::Attempt attempt;
+    attempt.outcome = Vault::Attempt::Outcome::Unlocked;
+    attempt.key = std::move(key);
+    unlocked(std::move(attempt), std::nullopt);
+}
+
+void LockWindow::unlocked(Vault::Attempt attempt, std::optional<Vault::Recovery> recovery) {
     waitForKey(false);
     if (attempt.outcome != Vault::Attempt::Outcome::Unlocked) {
         using enum Vault::Attempt::Outcome;
@@ -178,19 +210,23 @@ void LockWindow::unlocked(Vault::Attempt attempt) {
     // registration box but never registered stays unstored.
     Backend& backend = program().backend();
     const Text runDirectory = program().runDirectory();
-    if (!attempt.replacement.empty() && readSetting(backend, runDirectory, kPasswordFile) == 编辑框3.text() &&
+    const bool stored = readSetting(backend, runDirectory, kPasswordFile) == 编辑框3.text();
+    // Marked before the plain value goes, so the question outlives it.
+    if (attempt.plain && stored) keys_.passwordWasPlain();
+    if (!attempt.replacement.empty() && stored &&
         writeSetting(backend, runDirectory, kPasswordFile, attempt.replacement))
         编辑框3.setText(attempt.replacement);
     vault_.adopt(std::move(attempt.key));
     // The name is a convenience: a failed write goes unnoticed. Cut where a
     // character begins, a long name does not come back with half of one.
     writeSetting(backend, runDirectory, kNameFile, readableBeginning(编辑框1.text()));
-    for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
+    for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &forgotLink, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(false);
     外形框1.setVisible(true);
     外形框3.setVisible(true);
     时钟1.setPeriod(100);
     时钟2.setPeriod(4500);
+    if (recovery) keys_.showRecovery(*recovery);
 }
 
 void LockWindow::registerPassword() {
@@ -217,17 +253,22 @@ void LockWindow::registerPassword() {
     }
     waitForKey(true);
     Crypto& crypto = program().backend().crypto();
-    auto created = std::make_shared<std::optional<Vault::Attempt>>();
+    struct Outcome {
+        std::optional<Vault::Attempt> created;
+        std::optional<Vault::Recovery> recovery;
+    };
+    auto outcome = std::make_shared<Outcome>();
     program().backend().runInBackground(
-        [&crypto, created, password, cost = vault_.cost()]() mutable {
-            *created = Vault::create(crypto, password, cost);
+        [&crypto, outcome, password, cost = vault_.cost()]() mutable {
+            outcome->created = Vault::create(crypto, password, cost);
             crypto.wipe(password);
+            if (outcome->created) outcome->recovery = Vault::makeRecovery(crypto, *outcome->created->key, cost);
         },
-        *this, [this, created] { registered(std::move(*created)); });
+        *this, [this, outcome] { registered(std::move(outcome->created), std::move(outcome->recovery)); });
     crypto.wipe(password);
 }
 
-void LockWindow::registered(std::optional<Vault::Attempt> created) {
+void LockWindow::registered(std::optional<Vault::Attempt> created, std::optional<Vault::Recovery> recovery) {
     waitForKey(false);
     if (!created || !writeSetting(program().backend(), program().runDirectory(), kPasswordFile, created->replacement)) {
         showNotice(ui::password_not_saved);
@@ -239,6 +280,8 @@ void LockWindow::registered(std::optional<Vault::Attempt> created) {
     for (Control* control : {&编辑框3, &图片框3, &超级按钮2, &透明标签8}) control->setVisible(false);
     setFocus(编辑框2);
     ask(ui::password_warning, ui::info_caption, kBoxOk | kBoxIconExclamation);
+    // Without a code now, the next unlock makes one.
+    if (recovery) keys_.showRecovery(*recovery);
 }
 
 // The program ends here: the note behind the lock is asked about only where

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "app/control.h"
@@ -14,9 +16,23 @@ struct VersionNews;
 // main window.
 class LockWindow : public Window {
 public:
+    // What the windows that keep the keys do for the lock.
+    struct Keys {
+        // Shows a new recovery code; its block is stored once the user has it.
+        std::function<void(const Vault::Recovery&)> showRecovery;
+        // "忘记密码？": the way in with the recovery code.
+        std::function<void()> forgotPassword;
+        // The password unlocked was kept in plain text by an earlier version.
+        std::function<void()> passwordWasPlain;
+        // The diary is open with the password typed; the callee wipes it.
+        std::function<void(Text& password)> handedOver;
+        // Locked before the hand-over: what shows a secret of the key goes.
+        std::function<void()> locked;
+    };
     // `next` is the window the unlock hands over to; `vault` gets the key
-    // the password opens.
-    LockWindow(Program& program, Window& next, Vault& vault);
+    // the password opens. A diary without a recovery block gets a code at
+    // registration, or at its next unlock.
+    LockWindow(Program& program, Window& next, Vault& vault, Keys keys);
 
     Control 超级链接框2;  // the download link, shown when a newer version is known
     Control 透明标签11;  // hidden: the newest version looked up
@@ -29,6 +45,7 @@ public:
     Control 编辑框2;  // the password that unlocks
     Control 图片框1;  // the white backing of 编辑框2
     Control 透明标签7;  // "我的密码是："
+    Control forgotLink;  // "忘记密码？", where a recovery block is kept
     Control 时钟3;  // hides the notice
     Control 超级按钮_关闭9;  // the notice
     Control 外形框3;  // the unlock progress bar
@@ -56,14 +73,21 @@ public:
     void onAway() override;
     // Esc: the typed password goes before the window does.
     bool mayClose() override;
+    // A recovery by code opened `key`; the new password's block is stored
+    // already. The unlock goes on as a password's does.
+    void recovered(std::shared_ptr<const Vault::Key> key, const Text& passwordBlock);
 
 private:
     static std::span<const Row<LockWindow>> layout();
 
     void unlock();
-    void unlocked(Vault::Attempt attempt);
+    void unlocked(Vault::Attempt attempt, std::optional<Vault::Recovery> recovery);
     void registerPassword();
-    void registered(std::optional<Vault::Attempt> created);
+    void registered(std::optional<Vault::Attempt> created, std::optional<Vault::Recovery> recovery);
+    bool hasRecovery();
+    void forgotPassword();
+    // "忘记密码？" where a registered password has a recovery block.
+    void offerRecovery();
     // While the key is derived on a worker: the wait cursor, and nothing
     // that could start a second attempt.
     void waitForKey(bool waiting);
@@ -81,6 +105,7 @@ private:
 
     Window& next_;
     Vault& vault_;
+    Keys keys_;
 };
 
 }  // namespace inkmoss

@@ -38,7 +38,6 @@ void LockWindow::step() {
 // The main window's creation takes this window away; the hand-over does not
 // wait for the bar. The typed password goes with the window.
 void LockWindow::handOver() {
-    forgetPassword();
     时钟1.setPeriod(0);
     时钟2.setPeriod(0);
     // Locked again while the bar ran: nothing of the diary shows keyless.
@@ -46,7 +45,12 @@ void LockWindow::handOver() {
         stopHandOver();
         return;
     }
+    // Taken first: the main window's creation may run a question, during
+    // which this window is gone.
+    Text password = 编辑框2.text();
+    forgetPassword();
     program().load(next_);
+    keys_.handedOver(password);
     // Handed back after a relock: the main window was there all along.
     if (loaded() && !marked()) {
         setVisible(false);
@@ -55,6 +59,8 @@ void LockWindow::handOver() {
 }
 
 void LockWindow::onAway() {
+    // A code shown at registration is a secret on the screen too.
+    keys_.locked();
     if (!外形框1.visible()) return;
     vault_.lock();
     stopHandOver();
@@ -68,6 +74,7 @@ void LockWindow::stopHandOver() {
     外形框3.setWidth(0);
     for (Control* control : {&透明标签5, &透明标签4, &超级按钮1, &编辑框2, &透明标签7, &图片框1, &超级按钮_关闭, &编辑框1, &图片框2})
         control->setVisible(true);
+    offerRecovery();
     forgetPassword();
     setFocus(编辑框2);
 }

@@ -32,7 +32,7 @@ protected:
     // The settings file byte for byte, with a recovery block beside the
     // password's that a change must keep.
     std::string withRecoveryBlock() {
-        putFile(ui::password_file, *fileBytes(ui::password_file) + "HF=recovery block\r\n");
+        putFile(ui::password_file, "[ZH]\r\nMM=" + storedPassword() + "\r\nHF=recovery block\r\n");
         return *fileBytes(ui::password_file);
     }
     // Whether `password` unlocks a new run of the program.

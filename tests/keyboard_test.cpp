@@ -37,7 +37,7 @@ protected:
 
 TEST_F(KeyboardTest, TheTabOrderOfEachWindowReadsItFromTheTopAndFromTheLeft) {
     start();
-    EXPECT_EQ(namesOf(lock().tabOrder()), (Names{"超级按钮_关闭", "编辑框1", "编辑框3", "编辑框2", "超级按钮2", "超级按钮1",
+    EXPECT_EQ(namesOf(lock().tabOrder()), (Names{"超级按钮_关闭", "编辑框1", "编辑框3", "编辑框2", "forgotLink", "超级按钮2", "超级按钮1",
                                                  "超级按钮_关闭9", "超级链接框2"}));
     restart();
     openMain();
@@ -85,13 +85,14 @@ TEST_F(KeyboardTest, TabCyclesTheShownAndEnabledControlsBothWays) {
     EXPECT_EQ(tabbing(lock(), 3, true), (Names{"编辑框3", "编辑框1", "超级按钮_关闭"}));
 
     // A stored name is greyed out and left out; so is the registration row.
+    // The diary keeps a recovery block: "忘记密码？" follows the password.
     putFile(ui::name_file, "[IMYHM]\r\nYHM=Lin\r\n");
     storePassword("pw");
     restart();
     start();
-    EXPECT_EQ(tabbing(lock(), 4), (Names{"超级按钮1", "超级按钮_关闭", "编辑框2", "超级按钮1"}));
+    EXPECT_EQ(tabbing(lock(), 5), (Names{"forgotLink", "超级按钮1", "超级按钮_关闭", "编辑框2", "forgotLink"}));
     lock().showNotice("x");
-    EXPECT_EQ(tabbing(lock(), 2), (Names{"超级按钮_关闭9", "超级按钮_关闭"})) << "a shown notice takes part";
+    EXPECT_EQ(tabbing(lock(), 3), (Names{"超级按钮1", "超级按钮_关闭9", "超级按钮_关闭"})) << "a shown notice takes part";
 }
 
 TEST_F(KeyboardTest, SpaceRegistersFromTheFocusedButtonAndTheFocusMovesOnToThePassword) {

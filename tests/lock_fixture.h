@@ -14,6 +14,7 @@
 #include "app/ui_texts.h"
 #include "about/about_window.h"
 #include "editor/main_window.h"
+#include "keys/recovery_window.h"
 #include "lock/lock_window.h"
 #include "app/profile.h"
 #include "vault/vault.h"
@@ -68,16 +69,30 @@ protected:
         bytes << in.rdbuf();
         return bytes.str();
     }
-    void storePassword(const std::string& value) const { putFile(ui::password_file, "[ZH]\r\nMM=" + value + "\r\n"); }
+    // A diary whose recovery code was shown before unless told otherwise, so
+    // the suites unlock without the code's window; its block is no real one.
+    void storePassword(const std::string& value, bool codeShown = true) const {
+        putFile(ui::password_file, "[ZH]\r\nMM=" + value + "\r\n" + (codeShown ? "HF=shown before\r\n" : ""));
+    }
+    // After a registration: the user keeps the code the window shows.
+    void keepRecoveryCode() {
+        RecoveryWindow& window = program->recovery();
+        ASSERT_TRUE(window.loaded());
+        backend->click(window.keptBox);
+        backend->click(window.goOnButton);
+        backend->runPending();
+    }
     // What the settings keep for the password.
     std::string storedPassword() const {
         const std::optional<std::string> file = fileBytes(ui::password_file);
         return file ? profileRead(*file, "ZH", "MM") : std::string();
     }
     // Starts with a stored password and unlocks: the clock then stands at
-    // the moment of the unlock.
+    // the moment of the unlock. Unless a test stored another, the password
+    // "pw" is kept as a key block, so no question about a password once kept
+    // in plain text follows the hand-over.
     void startAndUnlock() {
-        if (storedPassword().empty()) storePassword("pw");
+        if (storedPassword().empty()) storePassword(Vault::create(backend->crypto(), "pw", kCheapCost)->replacement);
         start();
         backend->type(lock().编辑框2, "pw");
         backend->click(lock().超级按钮1);

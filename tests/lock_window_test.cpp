@@ -317,6 +317,8 @@ TEST_F(LockWindowTest, EnterRegistersInTheRegistrationBoxAndUnlocksAnywhereElse)
     EXPECT_FALSE(notice()) << "no wrong password for a new one";
     EXPECT_TRUE(allVisible(registrationRow(), false));
     EXPECT_EQ(lock().focus(), &lock().编辑框2);
+    keepRecoveryCode();
+    backend->peerOf(lock()).activate();  // the user comes back to the lock window
 
     backend->type(lock().编辑框2, "first");
     backend->pressEnter();

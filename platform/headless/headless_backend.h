@@ -112,6 +112,7 @@ struct Recorded {
     bool quitPosted = false;
     std::vector<MessageBoxCall> boxes;
     std::vector<Text> opened;
+    Text clipboard;  // what the program last put on the clipboard
     std::vector<Backend::HttpRequest> requests;
     int lastDeadlineMs = 0;
     // Whether the wait cursor shows, and how often it was put up.
@@ -176,6 +177,10 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override { opened.push_back(address); }
+    bool copyText(const Text& text) override {
+        clipboard = text;
+        return true;
+    }
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
                            std::function<void(bool)> written, Seal seal = {}) override;
     void finishBackgroundWrites() override;

@@ -58,6 +58,8 @@ UiThread::~UiThread() {
     if (hwnd) DestroyWindow(hwnd);
 }
 
+HWND UiThread::window() const { return queue_->hwnd; }
+
 LRESULT CALLBACK UiThread::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kPostedMessage)
         if (auto* thread = reinterpret_cast<UiThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {

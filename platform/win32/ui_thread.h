@@ -37,6 +37,9 @@ public:
     UiThread& operator=(const UiThread&) = delete;
 
     Post post() const { return Post(queue_); }
+    // The thread's hidden message window: an owner for what needs one and
+    // outlives any window the user closes (the clipboard's text).
+    HWND window() const;
 
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

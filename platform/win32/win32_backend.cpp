@@ -237,6 +237,34 @@ void Win32Backend::openAddress(const Text& address) {
     shell::open(wide(address));
 }
 
+// The clipboard's text is UTF-16 in movable memory the system owns once it
+// is set; until then a failure is ours to free. The clipboard needs an
+// owner window: opened for none, emptying it leaves no owner and the data
+// is refused. The active window may be another program's, or none while
+// the user's own window is being made; the program's message window is
+// always there.
+bool Win32Backend::copyText(const Text& text) {
+    const std::wstring units = wide(text);
+    const std::size_t bytes = (units.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return false;
+    if (void* place = GlobalLock(memory)) {
+        std::copy_n(units.c_str(), units.size() + 1, static_cast<wchar_t*>(place));
+        GlobalUnlock(memory);
+    } else {
+        GlobalFree(memory);
+        return false;
+    }
+    if (!OpenClipboard(uiThread_.window())) {
+        GlobalFree(memory);
+        return false;
+    }
+    const bool set = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    if (!set) GlobalFree(memory);
+    return set;
+}
+
 void Win32Backend::writeInBackground(const Text& path, const Control& edit, Window& owner,
                                      std::function<void(bool)> written, Seal seal) {
     auto ended = [post = uiThread_.post(), owner = ownerOf(owner),

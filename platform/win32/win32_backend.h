@@ -58,6 +58,7 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showWaitCursor(bool on) override;
     void openAddress(const Text& address) override;
+    bool copyText(const Text& text) override;
     void writeInBackground(const Text& path, const Control& edit, Window& owner,
                            std::function<void(bool)> written, Seal seal = {}) override;
     // The system's CNG primitives.

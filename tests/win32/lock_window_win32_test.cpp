@@ -102,7 +102,7 @@ TEST_F(LockWindowWin32, ChildWindowsStackInLayoutOrder) {
         for (std::size_t row = 0; row < controls.size(); ++row)
             if (controls[row]->peer() && child(*controls[row]) == hwnd) rows.push_back(static_cast<int>(row));
     }
-    ASSERT_EQ(rows.size(), 9u) << "4 colour buttons, 3 edit boxes, a label and a hyperlink";
+    ASSERT_EQ(rows.size(), 10u) << "4 colour buttons, 3 edit boxes, a label and two hyperlinks";
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
 }
 
@@ -230,6 +230,7 @@ TEST_F(LockWindowWin32, TabMovesTheFocusWhichTheFocusedButtonShowsAndSpacePresse
     WhenShown box(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); });
     pressKeys(*backend, {VK_SPACE});
     ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(lock().编辑框3)); }, 10000)) << "Space pressed 确定";
+    ASSERT_TRUE(keepRecoveryCode(pumpUntil));
     EXPECT_EQ(GetFocus(), child(lock().编辑框2)) << "and the password entry is next";
 }
 

@@ -372,6 +372,46 @@ private:
 
 inline bool answeredForTheSuite(HWND box) { return KeepsWeakPasswords::active() && asksAboutAWeakPassword(box); }
 
+// The recovery code a registration (or the first unlock of a diary without
+// one) shows in `process`: the user ticks that it is kept and presses
+// "继续". `wait(done, ms)` waits as the caller's program runs: pumping this
+// thread's messages, or waiting on another process. Whether the window came
+// and went.
+inline bool keepRecoveryCode(const std::function<bool(const std::function<bool()>&, DWORD)>& wait,
+                             DWORD process = GetCurrentProcessId()) {
+    struct Search {
+        DWORD process;
+        HWND found = nullptr;
+    } search{process};
+    const bool shown = wait(
+        [&] {
+            EnumWindows(
+                [](HWND hwnd, LPARAM into) -> BOOL {
+                    auto& s = *reinterpret_cast<Search*>(into);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(hwnd, &owner);
+                    if (owner != s.process || !IsWindowVisible(hwnd) || windowText(hwnd) != ui::recovery_title) return TRUE;
+                    s.found = hwnd;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        15000);
+    if (!shown) return false;
+    const auto button = [&](std::string_view text) {
+        for (HWND hwnd = GetWindow(search.found, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+            if (hasClass(hwnd, L"Button") && windowText(hwnd) == text) return hwnd;
+        return HWND{};
+    };
+    const HWND tick = button(ui::recovery_kept_unticked);
+    const HWND goOn = button(ui::recovery_go_on);
+    if (!tick || !goOn) return false;
+    SendMessageW(tick, BM_CLICK, 0, 0);
+    SendMessageW(goOn, BM_CLICK, 0, 0);
+    return wait([&] { return !IsWindow(search.found); }, 5000);
+}
+
 // An empty folder of the running test's own in the temporary folder.
 inline Text freshTestFolder() {
     wchar_t temp[MAX_PATH + 1] = {};

@@ -133,6 +133,7 @@ public:
     RunningCopy& operator=(const RunningCopy&) = delete;
 
     HWND window() const { return window_; }
+    DWORD processId() const { return process_.dwProcessId; }
 
     // Types `password` into the lock window and opens it; once the main
     // window is on the screen, `window` and `child` mean it. Whether it came.
@@ -325,6 +326,7 @@ TEST_F(ProgramWin32, RegisteringStoresThePasswordBesideTheProgramAndEscEndsIt) {
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_EQ(namesIn(settingsFolder()), std::vector<Text>{"ZH.ini"}) << "no temporary file is left";
     EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(entry); }, 5000)) << "the registration row is done";
+    ASSERT_TRUE(keepRecoveryCode(waitFor, copy.processId()));
 
     PostMessageW(copy.window(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);
@@ -399,6 +401,12 @@ TEST_F(ProgramWin32, RunsAndUnlocksFromAFolderNamedInHangulAndAnEmoji) {
     const HWND main = copy.windowTitled(ui::title_main, 15000);
     ASSERT_NE(main, nullptr) << "unlocked: the main window came";
     EXPECT_EQ(fileBytes(unusual + std::string(ui::name_file)), "[IMYHM]\r\nYHM=\r\n") << "the name is written back there";
+    ASSERT_TRUE(keepRecoveryCode(waitFor, copy.processId())) << "a diary without a code gets one";
+    // A password kept in plain text is asked to be replaced; Esc puts it off.
+    const HWND replace = copy.windowTitled(ui::new_password_title, 15000);
+    ASSERT_NE(replace, nullptr);
+    PostMessageW(replace, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(replace); }, 5000));
 
     PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(copy.exitCode(), 0u);

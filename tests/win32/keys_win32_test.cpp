@@ -1,0 +1,99 @@
+// The ways to a new password on the real platform: the recovery code typed
+// into "忘记密码？", and the question after an unlock with a password an
+// earlier version kept in plain text. Both end with settings the new
+// password opens and the old one no longer does.
+#include <windows.h>
+
+#include <cctype>
+#include <string>
+
+#include "app/profile.h"
+#include "app/ui_texts.h"
+#include "keys/forgotten_password_window.h"
+#include "keys/new_password_window.h"
+#include "tests/win32/program_fixture.h"
+
+namespace inkmoss {
+namespace {
+
+class KeysWin32 : public InProcessProgram {
+protected:
+    std::string stored(std::string_view key) const {
+        const std::optional<std::string> file = fileBytes(dir + std::string(ui::password_file));
+        return file ? profileRead(*file, "ZH", key) : std::string();
+    }
+    Vault::Attempt::Outcome opens(std::string_view password) const {
+        return Vault::attempt(backend->crypto(), password, stored("MM"), kCheapCost).outcome;
+    }
+    void putSettings(const std::string& bytes) {
+        makeFolder(dir + std::string(ui::settings_folder));
+        writeFile(dir + std::string(ui::password_file), bytes);
+    }
+    bool handedOver() { return loopUntil(*backend, [&] { return program->main().loaded() && !program->lock().loaded(); }, 10000); }
+};
+
+TEST_F(KeysWin32, TheRecoveryCodeSetsANewPasswordAndUnlocks) {
+    Vault::Attempt created = *Vault::create(backend->crypto(), "old secret", kCheapCost);
+    const Vault::Recovery recovery = *Vault::makeRecovery(backend->crypto(), *created.key, kCheapCost);
+    putSettings("[ZH]\r\nMM=" + created.replacement + "\r\nHF=" + recovery.stored + "\r\n");
+    Vault old(backend->crypto(), kCheapCost);
+    old.adopt(created.key);
+    const std::string note = *old.seal("written before");
+    program->start();
+    pump();
+
+    ForgottenPasswordWindow& forgotten = program->forgotten();
+    ASSERT_TRUE(IsWindowVisible(child(program->lock().forgotLink)));
+    SendMessageW(child(program->lock().forgotLink), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(child(program->lock().forgotLink), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(pumpUntil([&] { return forgotten.loaded() && IsWindowVisible(handle(forgotten)); }, 2000));
+    EXPECT_EQ(GetFocus(), child(forgotten.codeEntry));
+
+    std::wstring loose;
+    for (const char c : recovery.code) loose += c == '-' ? L' ' : static_cast<wchar_t>(std::tolower(c));
+    type(forgotten.codeEntry, loose);
+    type(forgotten.passwordEntry, L"新的 secret");
+    type(forgotten.repeatEntry, L"新的 secret");
+    SendMessageW(child(forgotten.confirmButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return program->lock().外形框1.visible(); }, 10000));
+    EXPECT_TRUE(forgotten.marked()) << "the window goes with the typed code";
+    ASSERT_TRUE(handedOver());
+    EXPECT_FALSE(forgotten.loaded());
+
+    const Text newPassword = narrow(L"新的 secret");
+    EXPECT_EQ(opens(newPassword), Vault::Attempt::Outcome::Unlocked);
+    EXPECT_EQ(opens("old secret"), Vault::Attempt::Outcome::Wrong);
+    EXPECT_EQ(stored("HF"), recovery.stored);
+    EXPECT_EQ(program->vault().open(note).text, "written before");
+}
+
+TEST_F(KeysWin32, AfterAPlainPasswordTheNewPasswordIsAskedForAndSet) {
+    putSettings("[ZH]\r\nMM=secret\r\nHF=shown before\r\n");
+    program->start();
+    pump();
+    type(program->lock().编辑框2, L"secret");
+    SendMessageW(child(program->lock().超级按钮1), BM_CLICK, 0, 0);
+    ASSERT_TRUE(handedOver());
+    NewPasswordWindow& question = program->newPassword();
+    ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
+    EXPECT_EQ(GetFocus(), child(question.passwordEntry));
+    EXPECT_FALSE(stored("GM").empty());
+
+    type(question.passwordEntry, L"长一些的 secret");
+    type(question.repeatEntry, L"长一些的 secret");
+    std::vector<Text> said;
+    WhenShown box(L"#32770", [&](HWND found) {
+        said = textsOf(found);
+        PostMessageW(found, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(child(question.setButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !question.loaded(); }, 10000));
+    EXPECT_NE(std::find(said.begin(), said.end(), Text(ui::new_password_done)), said.end());
+    EXPECT_EQ(opens(narrow(L"长一些的 secret")), Vault::Attempt::Outcome::Unlocked);
+    EXPECT_EQ(opens("secret"), Vault::Attempt::Outcome::Wrong);
+    EXPECT_TRUE(stored("GM").empty()) << "not asked again";
+    EXPECT_EQ(stored("HF"), "shown before");
+}
+
+}  // namespace
+}  // namespace inkmoss

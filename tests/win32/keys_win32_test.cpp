@@ -47,7 +47,8 @@ TEST_F(KeysWin32, TheRecoveryCodeSetsANewPasswordAndUnlocks) {
     SendMessageW(child(program->lock().forgotLink), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(child(program->lock().forgotLink), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_TRUE(pumpUntil([&] { return forgotten.loaded() && IsWindowVisible(handle(forgotten)); }, 2000));
-    EXPECT_EQ(GetFocus(), child(forgotten.codeEntry));
+    // The window manager hands the activation over on its own time.
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == child(forgotten.codeEntry); }, 2000));
 
     std::wstring loose;
     for (const char c : recovery.code) loose += c == '-' ? L' ' : static_cast<wchar_t>(std::tolower(c));
@@ -76,7 +77,9 @@ TEST_F(KeysWin32, AfterAPlainPasswordTheNewPasswordIsAskedForAndSet) {
     ASSERT_TRUE(handedOver());
     NewPasswordWindow& question = program->newPassword();
     ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
-    EXPECT_EQ(GetFocus(), child(question.passwordEntry));
+    // The lock window's going moves the activation first: the question
+    // gets the keyboard once the window manager has settled.
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
     EXPECT_FALSE(stored("GM").empty());
 
     type(question.passwordEntry, L"长一些的 secret");

@@ -34,8 +34,28 @@ std::uint32_t linearIndex(Byte b0, Byte b1, Byte b2, Byte b3) {
     return (((b0 - 0x81u) * 10 + (b1 - 0x30u)) * 126 + (b2 - 0x81u)) * 10 + (b3 - 0x30u);
 }
 
-char16_t twoByteUnit(Byte lead, Byte trail) {
-    return tables::twoByte[(lead - 0x81u) * tables::twoByteTrails + trail - 0x40u - (trail > 0x7F)];
+// The character of every two-byte code, in the codes' order: the tables'
+// runs laid out once, on the first use, so a lookup is one index. On the
+// heap, where the compiler cannot fold the layout back into 47 KB of the
+// program's own data.
+std::vector<char16_t> layOutTwoByteRuns() {
+    std::vector<char16_t> table;
+    table.reserve(tables::twoByteCodes);
+    const char16_t* scattered = tables::twoByteScattered.data();
+    for (const tables::TwoByteRun& run : tables::twoByteRuns) {
+        for (std::uint16_t i = 0; i < run.length; ++i)
+            table.push_back(run.firstPoint == 0 ? *scattered++ : static_cast<char16_t>(run.firstPoint + i));
+    }
+    return table;
+}
+
+const char16_t* twoByteTable() {
+    static const std::vector<char16_t> table = layOutTwoByteRuns();
+    return table.data();
+}
+
+char16_t twoByteUnit(const char16_t* table, Byte lead, Byte trail) {
+    return table[(lead - 0x81u) * tables::twoByteTrails + trail - 0x40u - (trail > 0x7F)];
 }
 
 // 0 for a hole.
@@ -59,7 +79,8 @@ Reading readAt(Byte first, const Byte* bytes, std::size_t at, std::size_t end) {
     if (first < 0x80) return {Reading::character, first, 1};
     if (first == 0x80) return {Reading::character, euro, 1};
     if (first == 0xFF) return {Reading::stray, 0, 1};
-    if (at + 1 < end && isTrail(bytes[at + 1])) return {Reading::character, twoByteUnit(first, bytes[at + 1]), 2};
+    if (at + 1 < end && isTrail(bytes[at + 1]))
+        return {Reading::character, twoByteUnit(twoByteTable(), first, bytes[at + 1]), 2};
     if (at + 3 < end && isDigit(bytes[at + 1]) && isLead(bytes[at + 2]) && isDigit(bytes[at + 3])) {
         const std::uint32_t index = linearIndex(first, bytes[at + 1], bytes[at + 2], bytes[at + 3]);
         if (index < tables::bmpFourByteCodes) {
@@ -159,9 +180,10 @@ std::vector<std::uint32_t> bmpCodes() {
     std::vector<std::uint32_t> codes(0x10000);
     for (std::uint32_t point = 0; point < 0x80; ++point) codes[point] = point;
     codes[euro] = 0x80;
+    const char16_t* twoByte = twoByteTable();
     for (std::uint32_t i = 0; i < tables::twoByteCodes; ++i) {
         const std::uint32_t trail = i % tables::twoByteTrails;
-        codes[tables::twoByte[i]] = (0x81 + i / tables::twoByteTrails) << 8 | (0x40 + trail + (trail >= 0x3F));
+        codes[twoByte[i]] = (0x81 + i / tables::twoByteTrails) << 8 | (0x40 + trail + (trail >= 0x3F));
     }
     for (std::size_t r = 0; r < tables::fourByteRanges.size(); ++r) {
         const tables::FourByteRange& range = tables::fourByteRanges[r];
@@ -190,6 +212,7 @@ std::u16string decode(std::string_view text) {
     const std::size_t end = text.size();
     std::u16string out(end, u'\0');
     char16_t* to = out.data();
+    const char16_t* twoByte = twoByteTable();
     std::optional<Strays> strays;
     std::size_t at = 0;
     while (at < end) {
@@ -200,7 +223,7 @@ std::u16string decode(std::string_view text) {
             continue;
         }
         if (isLead(first) && at + 1 < end && isTrail(bytes[at + 1])) {
-            *to++ = twoByteUnit(first, bytes[at + 1]);
+            *to++ = twoByteUnit(twoByte, first, bytes[at + 1]);
             at += 2;
             continue;
         }

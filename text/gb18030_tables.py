@@ -66,21 +66,61 @@ def ranges(points):
     return runs
 
 
+# Runs this long or longer are kept as a range; shorter ones cost less as
+# their code points one by one (a range takes the room of two points).
+SHORTEST_RANGE = 3
+
+
+def two_byte_runs(table):
+    """The table as (length, first code point) runs, consecutive code points
+    as a range and the points between ranges as a run whose first point is 0,
+    taken in order from the scattered list; returns the runs and that list."""
+    consecutive = []
+    for point in table:
+        if consecutive and point == consecutive[-1][1] + consecutive[-1][0]:
+            consecutive[-1][0] += 1
+        else:
+            consecutive.append([1, point])
+    runs, scattered = [], []
+    for length, first in consecutive:
+        if length >= SHORTEST_RANGE:
+            runs.append((length, first))
+            continue
+        if not runs or runs[-1][1] != 0:
+            runs.append((0, 0))
+        runs[-1] = (runs[-1][0] + length, 0)
+        scattered.extend(range(first, first + length))
+    if max(length for length, _ in runs) > 0xFFFF:
+        sys.exit("a run is too long for its 16-bit length")
+    return runs, scattered
+
+
+def write_numbers(out, numbers, per_line):
+    for at in range(0, len(numbers), per_line):
+        out.write("    " + ", ".join(numbers[at:at + per_line]) + ",\n")
+
+
 def main():
     two_byte = two_byte_table()
+    two_byte_ranges, scattered = two_byte_runs(two_byte)
     runs = ranges(four_byte_bmp(set(two_byte)))
     out = sys.stdout
     out.write("// Written by text/gb18030_tables.py; do not edit.\n")
     out.write('#include "text/gb18030_tables.h"\n\n')
     out.write("namespace inkmoss::gb18030::tables {\n\n")
-    out.write("const std::array<std::uint16_t, twoByteCodes> twoByte = {\n")
-    for at in range(0, len(two_byte), 12):
-        out.write("    " + ", ".join(f"0x{v:04X}" for v in two_byte[at:at + 12]) + ",\n")
+    out.write("namespace {\n\n")
+    out.write(f"constexpr TwoByteRun twoByteRanges[] = {{\n")
+    write_numbers(out, [f"{{{length}, 0x{first:04X}}}" for length, first in two_byte_ranges], 6)
     out.write("};\n\n")
-    out.write("namespace {\n\nconstexpr FourByteRange runs[] = {\n")
+    out.write(f"constexpr char16_t scattered[] = {{\n")
+    write_numbers(out, [f"0x{point:04X}" for point in scattered], 12)
+    out.write("};\n\n")
+    out.write("constexpr FourByteRange runs[] = {\n")
     for index, point in runs:
         out.write(f"    {{{index}, 0x{point:04X}}},\n")
     out.write("};\n\n}  // namespace\n\n")
+    out.write("const std::span<const TwoByteRun> twoByteRuns(twoByteRanges);\n")
+    out.write("const std::span<const char16_t> twoByteScattered(scattered);\n")
     out.write("const std::span<const FourByteRange> fourByteRanges(runs);\n\n")
     out.write("}  // namespace inkmoss::gb18030::tables\n")
 

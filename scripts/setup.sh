@@ -77,7 +77,7 @@ write_source_entries() {
 install_packages() {
   local missing need_sources=0
   mapfile -t missing < <(missing_packages)
-  if { ! is_current "$prefix/.libsodium.stamp" libsodium || ! is_current "$prefix/.libyaml.stamp" libyaml; } &&
+  if { ! is_current "$prefix/.libsodium.stamp" libsodium "$sodium_recipe" || ! is_current "$prefix/.libyaml.stamp" libyaml "$yaml_recipe"; } &&
     ! has_source_index; then
     need_sources=1
   fi
@@ -170,10 +170,13 @@ stage_json_headers() {
 }
 
 # libyaml, the C parser Debian packages, built for MinGW from Debian's
-# source package: a few small files and no exceptions, so the program stays small.
+# source package: a few small files and no exceptions, so the program stays
+# small. It reads an import once, as the program's other readers of exports
+# do, and is built for size as they are (-Os).
+yaml_recipe='Os'
 build_libyaml() {
   local stamp=$prefix/.libyaml.stamp fetched src
-  if is_current "$stamp" libyaml; then
+  if is_current "$stamp" libyaml "$yaml_recipe"; then
     echo "libyaml already built"
     return
   fi
@@ -181,15 +184,23 @@ build_libyaml() {
   fetched=$(fetch_source libyaml) || return 1
   src=$(find "$cache/src/libyaml" -mindepth 1 -maxdepth 1 -type d -name 'libyaml-*')
   echo "building libyaml $fetched from $src"
-  mingw_cmake "$src" "$cache/build/libyaml" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml
-  stamp_text libyaml >"$stamp"
+  mingw_cmake "$src" "$cache/build/libyaml" -DBUILD_TESTING=OFF -DINSTALL_CMAKE_DIR=lib/cmake/yaml \
+    -DCMAKE_C_FLAGS_RELEASE='-Os -DNDEBUG'
+  stamp_text libyaml "$yaml_recipe" >"$stamp"
 }
 
 # Argon2id for the Windows program. The package's own tests are kept beside
 # it: the project's tests read libsodium's published vectors from them.
+# The program calls nothing of libsodium but Argon2id, yet sodium_init picks
+# an implementation of every primitive, and so links them all: curve25519's
+# tables alone weigh some 70 KB. Here it picks for Argon2id and the BLAKE2b
+# beneath it only; every other primitive keeps its portable implementation,
+# still correct should anything call it. With each function in a section of
+# its own the program's link keeps only what Argon2id reaches.
+sodium_recipe='argon2id-pickers function-sections'
 build_libsodium() {
   local stamp=$prefix/.libsodium.stamp fetched src
-  if is_current "$stamp" libsodium; then
+  if is_current "$stamp" libsodium "$sodium_recipe"; then
     echo "libsodium already built"
     return
   fi
@@ -197,16 +208,33 @@ build_libsodium() {
   fetched=$(fetch_source libsodium)
   src=$(find "$cache/src/libsodium" -mindepth 1 -maxdepth 1 -type d -name 'libsodium-*')
   echo "building libsodium $fetched from $src"
+  pick_for_argon2id_only "$src/src/libsodium/sodium/core.c"
   # Debian's source carries no generated configure script: its own build
   # makes one, and so does this.
   (cd "$src" && autoreconf -fi)
   mkdir -p "$cache/build/libsodium"
   (cd "$cache/build/libsodium" &&
     "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \
-      --disable-dependency-tracking --with-pic=no CFLAGS='-O2' &&
+      --disable-dependency-tracking --with-pic=no CFLAGS='-O2 -ffunction-sections -fdata-sections' &&
     make -j"$(nproc)" &&
     make install)
-  stamp_text libsodium >"$stamp"
+  stamp_text libsodium "$sodium_recipe" >"$stamp"
+}
+
+# Leaves out of sodium_init ($1, libsodium's core.c) the four pickers of
+# primitives the program never calls; fails unless exactly those four lines
+# went, so a newer source that moved them stops the build instead of
+# linking them again unnoticed.
+pick_for_argon2id_only() {
+  local core=$1 unused='_crypto_(onetimeauth_poly1305|scalarmult_curve25519|stream_chacha20|stream_salsa20)_pick_best_implementation\(\);'
+  local before after
+  before=$(wc -l <"$core")
+  sed -i -E "/^[[:space:]]*${unused}[[:space:]]*\$/d" "$core"
+  after=$(wc -l <"$core")
+  if [ $((before - after)) -ne 4 ] || grep -qE "$unused" "$core"; then
+    echo "sodium_init in $core is not as expected: its pickers could not be limited to Argon2id's" >&2
+    return 1
+  fi
 }
 
 init_wine_prefix() {

@@ -332,7 +332,8 @@ TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
     const POINT open = centreOf(lock.超级按钮1.place());
     EXPECT_EQ(ChildWindowFromPoint(lockWindow, open), child(lock.超级按钮1));
     clickAt(lockWindow, open);
-    EXPECT_TRUE(lock.外形框1.visible()) << "the unlock began";
+    // The password is tried on a worker before the progress shows.
+    EXPECT_TRUE(pumpUntil([&] { return lock.外形框1.visible(); }, 5000)) << "the unlock began";
     ASSERT_TRUE(pumpUntil([&] { return program->main().loaded(); }, 10000));
     pump();
 

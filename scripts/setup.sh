@@ -212,6 +212,9 @@ build_libsodium() {
   # Debian's source carries no generated configure script: its own build
   # makes one, and so does this.
   (cd "$src" && autoreconf -fi)
+  # Objects of an earlier recipe are older than the source just fetched
+  # only by chance: the build starts clean.
+  rm -rf "${cache:?}/build/libsodium"
   mkdir -p "$cache/build/libsodium"
   (cd "$cache/build/libsodium" &&
     "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "composition/inkmoss.h"
 #include "app/ui_texts.h"
@@ -117,6 +118,17 @@ protected:
         const Vault::Opened opened = Vault(backend->crypto()).open(*bytes, "pw");
         if (opened.outcome != Vault::Opened::Outcome::Text) return "(refused)";
         return opened.text;
+    }
+
+    // Whether the question about a weak password was asked, with the
+    // program's own two answers.
+    bool askedAboutWeakPassword() const {
+        for (const MessageBoxCall& box : backend->boxes)
+            if (box.text == ui::weak_password_question) {
+                EXPECT_EQ(box.buttons, (std::vector<Text>{Text(ui::weak_use_anyway), Text(ui::weak_choose_another)}));
+                return true;
+            }
+        return false;
     }
 
     // The text of the notice if it is showing, nullopt otherwise.

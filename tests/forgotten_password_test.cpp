@@ -152,27 +152,14 @@ TEST_F(ForgottenPasswordTest, WhatIsRefusedWritesNothing) {
 // and what a lock chooses, derives and writes nothing and puts the keyboard
 // back on the password, selected; 仍然使用 sets it.
 TEST_F(ForgottenPasswordTest, AWeakNewPasswordIsAskedAbout) {
-    enum class Answer { UseAnyway, Another, Lock };
-    const struct {
-        const char* what;
-        const char* password;
-        Answer answer;
-        bool asked;
-    } cases[] = {
-        {"seven characters, another", "seven77", Answer::Another, true},
-        {"digits only, another", "1234567890", Answer::Another, true},
-        {"a lock while asked, the user about to keep it", "seven77", Answer::Lock, true},
-        {"seven characters, kept", "seven77", Answer::UseAnyway, true},
-        {"eight characters", "eight888", Answer::Another, false},
-    };
-    for (const auto& c : cases) {
+    for (const WeakNewPassword& c : kWeakNewPasswords) {
         SCOPED_TRACE(c.what);
         restart();
-        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != Answer::Another;
+        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != WeakAnswer::Another;
         openForgotten();
         fillIn(code, c.password, c.password);
         // The session locks: every window is told.
-        if (c.answer == Answer::Lock)
+        if (c.answer == WeakAnswer::Lock)
             backend->whileModal = [this] {
                 lock().onAway();
                 forgotten().onAway();
@@ -180,7 +167,7 @@ TEST_F(ForgottenPasswordTest, AWeakNewPasswordIsAskedAbout) {
         backend->click(forgotten().confirmButton);
         backend->runPending();
         EXPECT_EQ(askedAboutWeakPassword(), c.asked);
-        const bool set = !c.asked || c.answer == Answer::UseAnyway;
+        const bool set = !c.asked || c.answer == WeakAnswer::UseAnyway;
         EXPECT_EQ(program->vault().unlocked(), set);
         EXPECT_EQ(backend->backgroundWork, set ? 1 : 0) << "derived only once taken";
         if (set) {

@@ -28,6 +28,23 @@ namespace inkmoss {
 // program's own cost has a test of its own.
 inline constexpr Vault::Cost kCheapCost = key_block::kLeastCost;
 
+// The question a weak new password meets, as the tests answer it: a table
+// of passwords and answers the windows that ask for a new password share.
+enum class WeakAnswer { UseAnyway, Another, Lock };
+struct WeakNewPassword {
+    const char* what;
+    const char* password;
+    WeakAnswer answer;
+    bool asked;
+};
+inline constexpr WeakNewPassword kWeakNewPasswords[] = {
+    {"seven characters, another", "seven77", WeakAnswer::Another, true},
+    {"digits only, another", "1234567890", WeakAnswer::Another, true},
+    {"a lock while asked, the user about to keep it", "seven77", WeakAnswer::Lock, true},
+    {"seven characters, kept", "seven77", WeakAnswer::UseAnyway, true},
+    {"eight characters", "eight888", WeakAnswer::Another, false},
+};
+
 // A fresh run directory per test, and a program on the headless platform.
 class LockFixture : public ::testing::Test {
 protected:

@@ -122,43 +122,30 @@ TEST_F(NewPasswordTest, WhatIsRefusedWritesNothing) {
 // selected; 仍然使用 sets it. A lock while it is asked takes the question
 // away, nothing written.
 TEST_F(NewPasswordTest, AWeakNewPasswordIsAskedAbout) {
-    enum class Answer { UseAnyway, Another, Lock };
-    const struct {
-        const char* what;
-        const char* password;
-        Answer answer;
-        bool asked;
-    } cases[] = {
-        {"seven characters, another", "seven77", Answer::Another, true},
-        {"digits only, another", "1234567890", Answer::Another, true},
-        {"a lock while asked, the user about to keep it", "seven77", Answer::Lock, true},
-        {"seven characters, kept", "seven77", Answer::UseAnyway, true},
-        {"eight characters", "eight888", Answer::Another, false},
-    };
-    for (const auto& c : cases) {
+    for (const WeakNewPassword& c : kWeakNewPasswords) {
         SCOPED_TRACE(c.what);
         putFile(ui::password_file, "[ZH]\r\nMM=pw\r\nHF=shown before\r\n");
         restart();
-        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != Answer::Another;
+        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != WeakAnswer::Another;
         unlockWith("pw");
         ASSERT_TRUE(question().loaded());
         const std::optional<std::string> before = fileBytes(ui::password_file);
         const int work = backend->backgroundWork;
         backend->type(question().passwordEntry, c.password);
         backend->type(question().repeatEntry, c.password);
-        if (c.answer == Answer::Lock) backend->whileModal = [this] { program->main().lockByHand(); };
+        if (c.answer == WeakAnswer::Lock) backend->whileModal = [this] { program->main().lockByHand(); };
         backend->click(question().setButton);
         backend->runPending();
         EXPECT_EQ(askedAboutWeakPassword(), c.asked);
-        const bool set = !c.asked || c.answer == Answer::UseAnyway;
+        const bool set = !c.asked || c.answer == WeakAnswer::UseAnyway;
         EXPECT_EQ(backend->backgroundWork, work + (set ? 1 : 0)) << "derived only once taken";
-        EXPECT_EQ(question().loaded(), !set && c.answer != Answer::Lock);
+        EXPECT_EQ(question().loaded(), !set && c.answer != WeakAnswer::Lock);
         if (set) {
             EXPECT_EQ(opens(c.password), Vault::Attempt::Outcome::Unlocked);
             continue;
         }
         EXPECT_EQ(fileBytes(ui::password_file), before);
-        if (c.answer == Answer::Lock) continue;
+        if (c.answer == WeakAnswer::Lock) continue;
         EXPECT_EQ(question().focus(), &question().passwordEntry);
         EXPECT_EQ(question().passwordEntry.editView(), kWholeTextSelected);
         EXPECT_TRUE(question().setButton.enabled());

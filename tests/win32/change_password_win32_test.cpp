@@ -18,15 +18,6 @@ bool holds(const std::vector<Text>& texts, std::string_view text) {
 
 class ChangePasswordWin32 : public KeysProgram {
 protected:
-    // Unlocked with the key of a block for "pw" the settings keep.
-    void openMainWithPassword() {
-        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kCheapCost);
-        putSettings("[ZH]\r\nMM=" + made->replacement + "\r\nHF=recovery block\r\n");
-        program->start();
-        program->vault().adopt(made->key);
-        ASSERT_TRUE(program->load(main()));
-        pump();
-    }
     // A key as the keyboard delivers it to `to`, with Ctrl held or not,
     // through the program's own message loop.
     void key(WPARAM key, HWND to, bool withCtrl = false) {
@@ -93,28 +84,13 @@ TEST_F(ChangePasswordWin32, AWeakPasswordAtRegistrationIsAskedAboutWithTheProgra
     program->start();
     LockWindow& lock = program->lock();
     type(lock.编辑框3, L"short");
-    std::vector<Text> asked;
-    bool anotherHasTheKeyboard = false;
-    {
-        WhenShown question(L"#32770", [&](HWND found) {
-            asked = textsOf(found);
-            anotherHasTheKeyboard = GetFocus() == GetDlgItem(found, IDCANCEL);
-            PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-        });
-        SendMessageW(child(lock.超级按钮2), BM_CLICK, 0, 0);
-        ASSERT_TRUE(question.seen());
-    }
-    EXPECT_TRUE(holds(asked, ui::weak_password_question));
-    EXPECT_TRUE(holds(asked, ui::weak_use_anyway));
-    EXPECT_TRUE(holds(asked, ui::weak_choose_another));
-    EXPECT_TRUE(anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
+    const WeakQuestion asked = chooseAnotherWhenAsked(lock.超级按钮2);
+    for (const std::string_view said : {ui::weak_password_question, ui::weak_use_anyway, ui::weak_choose_another})
+        EXPECT_TRUE(asked.says(said)) << said;
+    EXPECT_TRUE(asked.anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
     pump();
     EXPECT_TRUE(IsWindowVisible(child(lock.编辑框3))) << "换一个: the row stays";
-    EXPECT_EQ(GetFocus(), child(lock.编辑框3));
-    DWORD from = 1, to = 0;
-    SendMessageW(child(lock.编辑框3), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, 5u) << "the password selected, to be typed over";
+    EXPECT_TRUE(selectedForRetyping(lock.编辑框3, 5));
     EXPECT_FALSE(fileBytes(passwordFile()).has_value()) << "nothing stored";
 
     // The question, then the word that a forgotten password is lost.

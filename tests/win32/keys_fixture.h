@@ -4,8 +4,10 @@
 // delivers it.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/profile.h"
 #include "app/ui_texts.h"
@@ -35,6 +37,44 @@ protected:
         type(form.repeatEntry, repeated);
     }
     void press(const Control& button) { SendMessageW(child(button), BM_CLICK, 0, 0); }
+    // Unlocked with the key of a block for "pw" the settings keep, beside
+    // a recovery block, so the lock window asks for "pw" and it opens the
+    // same key.
+    void openMainWithPassword() {
+        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kCheapCost);
+        putSettings("[ZH]\r\nMM=" + made->replacement + "\r\nHF=recovery block\r\n");
+        program->start();
+        program->vault().adopt(made->key);
+        ASSERT_TRUE(program->load(main()));
+        pump();
+    }
+
+    // The question about a weak password that pressing `button` asks,
+    // answered 换一个: its texts, and whether 换一个 had the keyboard, so
+    // Enter would take it.
+    struct WeakQuestion {
+        std::vector<Text> texts;
+        bool anotherHasTheKeyboard = false;
+        bool says(std::string_view text) const { return std::ranges::find(texts, Text(text)) != texts.end(); }
+    };
+    WeakQuestion chooseAnotherWhenAsked(const Control& button) {
+        WeakQuestion asked;
+        WhenShown question(L"#32770", [&](HWND found) {
+            asked.texts = textsOf(found);
+            asked.anotherHasTheKeyboard = GetFocus() == GetDlgItem(found, IDCANCEL);
+            PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+        });
+        press(button);
+        pumpUntil([&] { return question.seen() && !questionShown(); }, 5000);
+        return asked;
+    }
+    // Whether `entry` has the keyboard with its first `length` characters
+    // selected, to be typed over.
+    static bool selectedForRetyping(const Control& entry, DWORD length) {
+        DWORD from = 1, to = 0;
+        SendMessageW(child(entry), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        return GetFocus() == child(entry) && from == 0 && to == length;
+    }
 };
 
 }  // namespace inkmoss

@@ -4,10 +4,8 @@
 // password opens and the old one no longer does.
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
-#include <vector>
 
 #include "keys/forgotten_password_window.h"
 #include "keys/new_password_window.h"
@@ -101,28 +99,14 @@ TEST_F(KeysWin32, AWeakNewPasswordIsAskedAboutWithTheProgramsOwnButtons) {
     const std::string before = *fileBytes(passwordFile());
 
     fillNewPassword(question, L"短的 pw");
-    std::vector<Text> asked;
-    bool anotherHasTheKeyboard = false;
-    {
-        WhenShown box(L"#32770", [&](HWND found) {
-            asked = textsOf(found);
-            anotherHasTheKeyboard = GetFocus() == GetDlgItem(found, IDCANCEL);
-            PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-        });
-        press(question.setButton);
-        ASSERT_TRUE(pumpUntil([&] { return box.seen() && !questionShown(); }, 5000));
-    }
+    const WeakQuestion asked = chooseAnotherWhenAsked(question.setButton);
     for (const std::string_view said : {ui::weak_password_question, ui::weak_use_anyway, ui::weak_choose_another})
-        EXPECT_NE(std::ranges::find(asked, Text(said)), asked.end()) << said;
-    EXPECT_TRUE(anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
+        EXPECT_TRUE(asked.says(said)) << said;
+    EXPECT_TRUE(asked.anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
     pump();
     EXPECT_EQ(fileBytes(passwordFile()), before) << "nothing derived or written";
     ASSERT_TRUE(question.loaded());
-    EXPECT_EQ(GetFocus(), child(question.passwordEntry));
-    DWORD from = 1, to = 0;
-    SendMessageW(child(question.passwordEntry), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, 5u) << "the password selected, to be typed over";
+    EXPECT_TRUE(selectedForRetyping(question.passwordEntry, 5));
 
     // 仍然使用, then the word that it is set.
     WhenShown both(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); }, 2);

@@ -96,6 +96,8 @@ TEST_F(KeysWin32, AWeakNewPasswordIsAskedAboutWithTheProgramsOwnButtons) {
     ASSERT_TRUE(handedOver());
     NewPasswordWindow& question = program->newPassword();
     ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
+    // The window manager settles the activation after the lock window goes.
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
     const std::string before = *fileBytes(passwordFile());
 
     fillNewPassword(question, L"短的 pw");

@@ -9,8 +9,10 @@ namespace inkmoss {
 
 namespace {
 
-void overwrite(Text& text) {
-    std::fill(text.begin(), text.end(), '\0');
+// Through the platform's wipe, which no optimiser removes: a store of zeros
+// just before the memory is freed may be left out as of no use.
+void overwrite(Crypto& crypto, Text& text) {
+    crypto.wipe(text);
     text.clear();
 }
 
@@ -89,11 +91,12 @@ void Control::detach() {
     // password typed into it is overwritten on the screen's side too.
     if (peer_ && look_.password) peer_->wipeText();
     peer_.reset();
-    overwrite(text_);
+    Crypto& crypto = owner_->program().backend().crypto();
+    overwrite(crypto, text_);
     for (ListRow& row : rows_) {
-        overwrite(row.group);
-        overwrite(row.key);
-        for (Text& cell : row.cells) overwrite(cell);
+        overwrite(crypto, row.group);
+        overwrite(crypto, row.key);
+        for (Text& cell : row.cells) overwrite(crypto, cell);
     }
     rows_.clear();
 }
@@ -254,7 +257,7 @@ void Control::setEditView(const EditView& view) {
 
 void Control::wipeText() {
     touch();
-    overwrite(text_);
+    overwrite(owner_->program().backend().crypto(), text_);
     if (peer_) peer_->wipeText();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "keys/new_password_form.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -11,7 +12,7 @@ namespace inkmoss {
 // every encrypted note and draft opens as before; only the block the
 // settings keep is new, and the key of this unlock carries it, so notes
 // sealed afterwards do too.
-class ChangePasswordWindow : public Window {
+class ChangePasswordWindow : public Window, public NewPasswordForm {
 public:
     ChangePasswordWindow(Program& program, Vault& vault);
 
@@ -22,12 +23,7 @@ public:
     Control oldLabel;
     Control oldEntry;
     Control oldBacking;  // the white behind the entry
-    Control newLabel;
-    Control newEntry;
-    Control newBacking;
-    Control againLabel;
-    Control againEntry;
-    Control againBacking;
+    // The new password and its repeat: NewPasswordForm's.
     Control confirmButton;
     Control cancelButton;
 
@@ -47,8 +43,6 @@ private:
     // While the new block is made on a worker: the wait cursor, and nothing
     // that could start a second change.
     void waitForKey(bool waiting);
-    // The keyboard back in `entry`, its text selected to be typed over.
-    void retype(Control& entry);
     // The typed passwords, overwritten where the entries keep them.
     void forget();
 

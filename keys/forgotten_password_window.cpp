@@ -6,7 +6,6 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/settings.h"
-#include "keys/password_rules.h"
 
 namespace inkmoss {
 
@@ -20,8 +19,8 @@ constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepB
 constexpr Look kExplanation{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack, .wrap = true};
 constexpr Look kCaption{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack};
 constexpr Look kEntry{.text = kBlack, .back = kWindowBack};
-constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
 constexpr Look kWhiteBacking{.back = kWhite};
+const NewPasswordForm::Place kNewPassword{{20, 124, 90, 22}, {111, 125, 168, 20}, kCaption};
 
 using F = ForgottenPasswordWindow;
 using K = Kind;
@@ -30,23 +29,21 @@ using K = Kind;
 
 std::span<const Row<ForgottenPasswordWindow>> ForgottenPasswordWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<ForgottenPasswordWindow>, 15> rows{{
-        {&F::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::forgotten_title, true, label(kBlack), nullptr, Fit::WidenToText}},
-        {&F::closeButton, {"closeButton", K::ColourButton, {393, 0, 27, 24}, ui::close_mark, true, kCloseButton}, &F::close},
-        {&F::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &F::hideNotice},
-        {&F::closeNotice, {"closeNotice", K::ColourButton, {114, 250, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &F::hideNotice},
-        {&F::explanation, {"explanation", K::TransparentLabel, {20, 32, 380, 44}, ui::forgotten_explained, true, kExplanation}},
-        {&F::codeCaption, {"codeCaption", K::TransparentLabel, {20, 88, 90, 22}, ui::forgotten_code, true, kCaption}},
-        {&F::codeEntry, {"codeEntry", K::EditBox, {111, 89, 288, 20}, "", true, kEntry}},
-        {&F::codeBacking, {"codeBacking", K::PictureBox, {110, 88, 290, 22}, "", true, kWhiteBacking}},
-        {&F::passwordCaption, {"passwordCaption", K::TransparentLabel, {20, 124, 90, 22}, ui::forgotten_password, true, kCaption}},
-        {&F::passwordEntry, {"passwordEntry", K::EditBox, {111, 125, 168, 20}, "", true, kPasswordEntry}},
-        {&F::passwordBacking, {"passwordBacking", K::PictureBox, {110, 124, 170, 22}, "", true, kWhiteBacking}},
-        {&F::repeatCaption, {"repeatCaption", K::TransparentLabel, {20, 160, 90, 22}, ui::forgotten_repeat, true, kCaption}},
-        {&F::repeatEntry, {"repeatEntry", K::EditBox, {111, 161, 168, 20}, "", true, kPasswordEntry}},
-        {&F::repeatBacking, {"repeatBacking", K::PictureBox, {110, 160, 170, 22}, "", true, kWhiteBacking}},
-        {&F::confirmButton, {"confirmButton", K::ColourButton, {250, 204, 150, 28}, ui::forgotten_confirm, true, kButton}, &F::recoverWithCode},
-    }};
+    static const auto rows = joinedRows(
+        std::to_array<Row<F>>({
+            {&F::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::forgotten_title, true, label(kBlack), nullptr, Fit::WidenToText}},
+            {&F::closeButton, {"closeButton", K::ColourButton, {393, 0, 27, 24}, ui::close_mark, true, kCloseButton}, &F::close},
+            {&F::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &F::hideNotice},
+            {&F::closeNotice, {"closeNotice", K::ColourButton, {114, 250, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &F::hideNotice},
+            {&F::explanation, {"explanation", K::TransparentLabel, {20, 32, 380, 44}, ui::forgotten_explained, true, kExplanation}},
+            {&F::codeCaption, {"codeCaption", K::TransparentLabel, {20, 88, 90, 22}, ui::forgotten_code, true, kCaption}},
+            {&F::codeEntry, {"codeEntry", K::EditBox, {111, 89, 288, 20}, "", true, kEntry}},
+            {&F::codeBacking, {"codeBacking", K::PictureBox, {110, 88, 290, 22}, "", true, kWhiteBacking}},
+        }),
+        NewPasswordForm::rows<F>(kNewPassword),
+        std::to_array<Row<F>>({
+            {&F::confirmButton, {"confirmButton", K::ColourButton, {250, 204, 150, 28}, ui::forgotten_confirm, true, kButton}, &F::recoverWithCode},
+        }));
     return rows;
 }
 
@@ -77,15 +74,19 @@ void ForgottenPasswordWindow::recoverWithCode() {
     if (!confirmButton.enabled()) return;
     Backend& backend = program().backend();
     const Text stored = readSetting(backend, program().runDirectory(), kRecoveryFile);
-    Text password = passwordEntry.text();
-    const std::string_view refusal = stored.empty()               ? ui::forgotten_no_code
-                                     : codeEntry.text().empty() ? ui::forgotten_enter_code
-                                                                : refusalOfNewPassword(password, repeatEntry.text());
-    if (!refusal.empty()) {
-        backend.crypto().wipe(password);
-        showNotice(refusal);
+    if (stored.empty() || codeEntry.text().empty()) {
+        showNotice(stored.empty() ? ui::forgotten_no_code : ui::forgotten_enter_code);
         return;
     }
+    if (!accepted(*this)) return;
+    // Closed while a weak password was asked about, or unlocked by the
+    // password meanwhile: nothing to recover.
+    if (marked()) return;
+    if (vault_.unlocked()) {
+        close();
+        return;
+    }
+    Text password = passwordEntry.text();
     waitForKey(true);
     Crypto& crypto = backend.crypto();
     auto outcome = std::make_shared<Vault::Attempt>();
@@ -132,6 +133,8 @@ void ForgottenPasswordWindow::close() {
     program().destroy(*this);
 }
 
+void ForgottenPasswordWindow::onAway() { endDialogs(); }
+
 bool ForgottenPasswordWindow::mayClose() {
     if (!confirmButton.enabled()) return false;
     forgetTyped();
@@ -139,7 +142,8 @@ bool ForgottenPasswordWindow::mayClose() {
 }
 
 void ForgottenPasswordWindow::forgetTyped() {
-    for (Control* entry : {&codeEntry, &passwordEntry, &repeatEntry}) entry->wipeText();
+    codeEntry.wipeText();
+    NewPasswordForm::forget();
 }
 
 }  // namespace inkmoss

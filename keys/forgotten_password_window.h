@@ -5,6 +5,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "keys/new_password_form.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -13,7 +14,7 @@ namespace inkmoss {
 // opens the recovery block on a worker; the new password's block replaces
 // the old one in the settings (the recovery block stays, and so does the
 // code), and the key goes to the unlock as a password's would.
-class ForgottenPasswordWindow : public Window {
+class ForgottenPasswordWindow : public Window, public NewPasswordForm {
 public:
     // The key the code opened; the new password's block is stored already.
     using Recovered = std::function<void(std::shared_ptr<const Vault::Key> key, const Text& passwordBlock)>;
@@ -27,12 +28,7 @@ public:
     Control codeCaption;
     Control codeEntry;
     Control codeBacking;
-    Control passwordCaption;
-    Control passwordEntry;
-    Control passwordBacking;
-    Control repeatCaption;
-    Control repeatEntry;
-    Control repeatBacking;
+    // The new password and its repeat: NewPasswordForm's.
     Control confirmButton;  // "设置新密码并开启"
 
     // Loads the window with its entries empty.
@@ -41,6 +37,9 @@ public:
     // Esc: the typed code and passwords go with the window; not while the
     // code is being tried.
     bool mayClose() override;
+    // The session locked: a question about a weak password ends as 换一个
+    // would, and nothing is derived.
+    void onAway() override;
 
 private:
     static std::span<const Row<ForgottenPasswordWindow>> layout();

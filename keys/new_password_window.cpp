@@ -7,7 +7,6 @@
 #include "app/looks.h"
 #include "app/program.h"
 #include "app/settings.h"
-#include "keys/password_rules.h"
 
 namespace inkmoss {
 
@@ -21,7 +20,7 @@ constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepB
 constexpr Look kExplanation{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack, .wrap = true};
 constexpr Look kCaption{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack};
 constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
-constexpr Look kWhiteBacking{.back = kWhite};
+const NewPasswordForm::Place kNewPassword{{20, 110, 90, 22}, {111, 111, 168, 20}, kCaption};
 
 using N = NewPasswordWindow;
 using K = Kind;
@@ -30,21 +29,19 @@ using K = Kind;
 
 std::span<const Row<NewPasswordWindow>> NewPasswordWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<NewPasswordWindow>, 13> rows{{
-        {&N::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::new_password_title, true, label(kBlack), nullptr, Fit::WidenToText}},
-        {&N::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &N::hideNotice},
-        {&N::closeNotice, {"closeNotice", K::ColourButton, {114, 228, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &N::hideNotice},
-        {&N::explanation, {"explanation", K::TransparentLabel, {20, 30, 380, 70}, ui::new_password_explained, true, kExplanation}},
-        {&N::passwordCaption, {"passwordCaption", K::TransparentLabel, {20, 110, 90, 22}, ui::forgotten_password, true, kCaption}},
-        {&N::passwordEntry, {"passwordEntry", K::EditBox, {111, 111, 168, 20}, "", true, kPasswordEntry}},
-        {&N::passwordBacking, {"passwordBacking", K::PictureBox, {110, 110, 170, 22}, "", true, kWhiteBacking}},
-        {&N::repeatCaption, {"repeatCaption", K::TransparentLabel, {20, 146, 90, 22}, ui::forgotten_repeat, true, kCaption}},
-        {&N::repeatEntry, {"repeatEntry", K::EditBox, {111, 147, 168, 20}, "", true, kPasswordEntry}},
-        {&N::repeatBacking, {"repeatBacking", K::PictureBox, {110, 146, 170, 22}, "", true, kWhiteBacking}},
-        {&N::setButton, {"setButton", K::ColourButton, {180, 190, 110, 28}, ui::new_password_set, true, kButton}, &N::setPassword},
-        {&N::laterButton, {"laterButton", K::ColourButton, {300, 190, 100, 28}, ui::new_password_later, true, kButton}, &N::later},
-        {&N::heldPassword, {"heldPassword", K::EditBox, {0, 0, 0, 0}, "", false, kPasswordEntry}},
-    }};
+    static const auto rows = joinedRows(
+        std::to_array<Row<N>>({
+            {&N::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::new_password_title, true, label(kBlack), nullptr, Fit::WidenToText}},
+            {&N::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &N::hideNotice},
+            {&N::closeNotice, {"closeNotice", K::ColourButton, {114, 228, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &N::hideNotice},
+            {&N::explanation, {"explanation", K::TransparentLabel, {20, 30, 380, 70}, ui::new_password_explained, true, kExplanation}},
+        }),
+        NewPasswordForm::rows<N>(kNewPassword),
+        std::to_array<Row<N>>({
+            {&N::setButton, {"setButton", K::ColourButton, {180, 190, 110, 28}, ui::new_password_set, true, kButton}, &N::setPassword},
+            {&N::laterButton, {"laterButton", K::ColourButton, {300, 190, 100, 28}, ui::new_password_later, true, kButton}, &N::later},
+            {&N::heldPassword, {"heldPassword", K::EditBox, {0, 0, 0, 0}, "", false, kPasswordEntry}},
+        }));
     return rows;
 }
 
@@ -86,13 +83,10 @@ void NewPasswordWindow::setPassword() {
     if (!setButton.enabled()) return;
     Backend& backend = program().backend();
     Crypto& crypto = backend.crypto();
+    if (!accepted(*this)) return;
+    // A lock withdrew the question while a weak password was asked about.
+    if (marked()) return;
     Text password = passwordEntry.text();
-    const std::string_view refusal = refusalOfNewPassword(password, repeatEntry.text());
-    if (!refusal.empty()) {
-        crypto.wipe(password);
-        showNotice(refusal);
-        return;
-    }
     waitForKey(true);
     auto outcome = std::make_shared<Vault::Attempt>();
     backend.runInBackground(
@@ -139,7 +133,7 @@ bool NewPasswordWindow::mayClose() {
     if (!laterButton.enabled()) return false;
     putOff_ = true;
     heldPassword.wipeText();
-    for (Control* entry : {&passwordEntry, &repeatEntry}) entry->wipeText();
+    NewPasswordForm::forget();
     return true;
 }
 
@@ -149,7 +143,7 @@ void NewPasswordWindow::withdraw() {
 
 void NewPasswordWindow::close() {
     heldPassword.wipeText();
-    for (Control* entry : {&passwordEntry, &repeatEntry}) entry->wipeText();
+    NewPasswordForm::forget();
     program().destroy(*this);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/control.h"
 #include "app/window.h"
+#include "keys/new_password_form.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -11,7 +12,7 @@ namespace inkmoss {
 // in plain text: it is still in old copies and backups of the settings. The
 // question comes back at every run until a new password is set; "以后再说"
 // puts it off until the next run only.
-class NewPasswordWindow : public Window {
+class NewPasswordWindow : public Window, public NewPasswordForm {
 public:
     NewPasswordWindow(Program& program, Vault& vault);
 
@@ -19,12 +20,7 @@ public:
     Control closeNotice;  // the timed notice
     Control noticeTimer;
     Control explanation;
-    Control passwordCaption;
-    Control passwordEntry;
-    Control passwordBacking;
-    Control repeatCaption;
-    Control repeatEntry;
-    Control repeatBacking;
+    // The new password and its repeat: NewPasswordForm's.
     Control setButton;  // "设置新密码"
     Control laterButton;  // "以后再说"
     Control heldPassword;  // hidden, wiped like an entry: the password of this unlock, which opens the stored block

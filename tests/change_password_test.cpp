@@ -21,7 +21,7 @@ protected:
     }
     void fill(std::string_view old, std::string_view fresh, std::string_view again) {
         for (auto [entry, text] :
-             {std::pair{&window().oldEntry, old}, std::pair{&window().newEntry, fresh}, std::pair{&window().againEntry, again}})
+             {std::pair{&window().oldEntry, old}, std::pair{&window().passwordEntry, fresh}, std::pair{&window().repeatEntry, again}})
             if (!text.empty()) backend->type(*entry, text);
     }
     // The window's notice if it is showing, nullopt otherwise.
@@ -115,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedChange,
     ::testing::Values(
         Refusal{"wrong_old", "nope", kNewPassword, kNewPassword, ui::change_old_wrong, &ChangePasswordWindow::oldEntry, true},
-        Refusal{"new_ones_differ", "pw", kNewPassword, "a longer passphrasE", ui::change_mismatch, &ChangePasswordWindow::againEntry, false},
-        Refusal{"again_missing", "pw", kNewPassword, "", ui::change_mismatch, &ChangePasswordWindow::againEntry, false},
+        Refusal{"new_ones_differ", "pw", kNewPassword, "a longer passphrasE", ui::change_mismatch, &ChangePasswordWindow::repeatEntry, false},
+        Refusal{"again_missing", "pw", kNewPassword, "", ui::change_mismatch, &ChangePasswordWindow::repeatEntry, false},
         Refusal{"no_old", "", kNewPassword, kNewPassword, ui::change_enter_old, &ChangePasswordWindow::oldEntry, false},
-        Refusal{"no_new", "pw", "", "", ui::change_enter_new, &ChangePasswordWindow::newEntry, false}),
+        Refusal{"no_new", "pw", "", "", ui::change_enter_new, &ChangePasswordWindow::passwordEntry, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lock, Esc or "×" while the new block is made: the result finds no
@@ -202,15 +202,6 @@ const auto kWeakCases = ::testing::Values(WeakCase{"seven_characters_kept", "sev
                                           WeakCase{"eight_characters", "eight888", false, false},
                                           WeakCase{"eight_chinese_characters", "八个汉字的密码好", false, false});
 
-bool askedAboutWeakness(const HeadlessBackend& backend) {
-    for (const MessageBoxCall& box : backend.boxes)
-        if (box.text == ui::weak_password_question) {
-            EXPECT_EQ(box.buttons, (std::vector<Text>{Text(ui::weak_use_anyway), Text(ui::weak_choose_another)}));
-            return true;
-        }
-    return false;
-}
-
 class WeakPasswordAtChange : public ChangePassword, public ::testing::WithParamInterface<WeakCase> {};
 
 TEST_P(WeakPasswordAtChange, IsAskedAboutAndChosenAnotherLeavesAllAsItWas) {
@@ -221,14 +212,14 @@ TEST_P(WeakPasswordAtChange, IsAskedAboutAndChosenAnotherLeavesAllAsItWas) {
     fill("pw", w.password, w.password);
     backend->click(window().confirmButton);
     backend->runPending();
-    EXPECT_EQ(askedAboutWeakness(*backend), w.asked);
+    EXPECT_EQ(askedAboutWeakPassword(), w.asked);
     const bool changed = !w.asked || w.useAnyway;
     EXPECT_EQ(storedPassword() != before, changed);
     EXPECT_EQ(window().loaded(), !changed);
     if (!changed) {
-        EXPECT_EQ(window().focus(), &window().newEntry) << "back at the new password";
-        EXPECT_EQ(window().newEntry.editView(), kWholeTextSelected) << "selected, to be typed over";
-        EXPECT_EQ(window().newEntry.text(), w.password);
+        EXPECT_EQ(window().focus(), &window().passwordEntry) << "back at the new password";
+        EXPECT_EQ(window().passwordEntry.editView(), kWholeTextSelected) << "selected, to be typed over";
+        EXPECT_EQ(window().passwordEntry.text(), w.password);
     }
     EXPECT_TRUE(unlocksNextRun(changed ? w.password : "pw"));
 }
@@ -244,7 +235,7 @@ TEST_P(WeakPasswordAtRegistration, IsAskedAboutAndChosenAnotherKeepsTheRow) {
     backend->type(lock().编辑框3, w.password);
     backend->click(lock().超级按钮2);
     backend->runPending();
-    EXPECT_EQ(askedAboutWeakness(*backend), w.asked);
+    EXPECT_EQ(askedAboutWeakPassword(), w.asked);
     const bool registered = !w.asked || w.useAnyway;
     EXPECT_EQ(Vault::isKeyBlock(storedPassword()), registered);
     EXPECT_EQ(lock().编辑框3.visible(), !registered);

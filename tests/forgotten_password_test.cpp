@@ -148,6 +148,42 @@ TEST_F(ForgottenPasswordTest, WhatIsRefusedWritesNothing) {
     EXPECT_TRUE(program->vault().unlocked());
 }
 
+// A weak new password is asked about, never refused. 换一个, the default
+// and what a lock chooses, derives and writes nothing and puts the keyboard
+// back on the password, selected; 仍然使用 sets it.
+TEST_F(ForgottenPasswordTest, AWeakNewPasswordIsAskedAbout) {
+    for (const WeakNewPassword& c : kWeakNewPasswords) {
+        SCOPED_TRACE(c.what);
+        restart();
+        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != WeakAnswer::Another;
+        openForgotten();
+        fillIn(code, c.password, c.password);
+        // The session locks: every window is told.
+        if (c.answer == WeakAnswer::Lock)
+            backend->whileModal = [this] {
+                lock().onAway();
+                forgotten().onAway();
+            };
+        backend->click(forgotten().confirmButton);
+        backend->runPending();
+        EXPECT_EQ(askedAboutWeakPassword(), c.asked);
+        const bool set = !c.asked || c.answer == WeakAnswer::UseAnyway;
+        EXPECT_EQ(program->vault().unlocked(), set);
+        EXPECT_EQ(backend->backgroundWork, set ? 1 : 0) << "derived only once taken";
+        if (set) {
+            EXPECT_FALSE(forgotten().loaded());
+            EXPECT_EQ(Vault::attempt(backend->crypto(), c.password, stored("MM"), kCheapCost).outcome,
+                      Vault::Attempt::Outcome::Unlocked);
+            continue;
+        }
+        EXPECT_EQ(fileBytes(ui::password_file), settings);
+        ASSERT_TRUE(forgotten().loaded()) << "the window stays for another password";
+        EXPECT_EQ(forgotten().focus(), &forgotten().passwordEntry);
+        EXPECT_EQ(forgotten().passwordEntry.editView(), kWholeTextSelected);
+        EXPECT_TRUE(forgotten().confirmButton.enabled());
+    }
+}
+
 // "忘记密码？" is offered only where a code can help: a registered password
 // with a recovery block, and never while the unlock runs.
 TEST_F(ForgottenPasswordTest, TheLinkShowsOnlyWithARecoveryBlock) {

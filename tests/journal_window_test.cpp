@@ -5,10 +5,12 @@
 #include "text/unicode.h"
 #include "app/dates.h"
 #include "journal/journal_window.h"
+#include "platform/headless/openssl_crypto.h"
 #include "tests/main_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace inkmoss {
 namespace {
@@ -153,6 +155,89 @@ TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgo
     backend->runPending();
     ASSERT_FALSE(journal().loaded());
     EXPECT_TRUE(forgotten()) << "closed by the lock";
+}
+
+// The platform's crypto, noting every text it is told to overwrite before
+// it does: a text merely let go never shows among them.
+class NotingCrypto : public OpenSslCrypto {
+public:
+    void wipe(std::span<char> bytes) override {
+        {
+            const std::lock_guard holding(mutex_);
+            wiped_.emplace_back(bytes.data(), bytes.size());
+        }
+        OpenSslCrypto::wipe(bytes);
+    }
+    using Crypto::wipe;
+    bool overwrote(std::string_view text) {
+        const std::lock_guard holding(mutex_);
+        return std::ranges::find(wiped_, text) != wiped_.end();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> wiped_;
+};
+
+class NotingBackend : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    Crypto& crypto() override { return noting; }
+    NotingCrypto noting;
+};
+
+class JournalForgets : public JournalTest {
+protected:
+    void SetUp() override {
+        program.reset();
+        auto noting = std::make_unique<NotingBackend>(dir);
+        crypto = &noting->noting;
+        backend = std::move(noting);
+        backend->eitherAnswers[Text(ui::weak_password_question)] = true;
+        program = std::make_unique<Inkmoss>(*backend, kCheapCost);
+        JournalTest::SetUp();
+    }
+    NotingCrypto* crypto = nullptr;
+};
+
+// What the journal showed of encrypted notes (titles in the lists, the line
+// a search found, the words in the preview) is overwritten when the window
+// goes, closed by the user or by a lock, not merely let go.
+TEST_F(JournalForgets, WhatTheRowsAndThePreviewShowedOfEncryptedNotesIsOverwritten) {
+    const Text title = gb("湖边的秘密 a lakeside secret");
+    const Text lastYear = gb("去年今日的秘密 last year's secret");
+    putNote("2026-12-13.rje", *program->vault().seal(title + "\r\n" + gb("只写给自己 words for me alone")));
+    putNote("2025/2025-12-13.rje", *program->vault().seal(lastYear));
+    const struct {
+        const char* what;
+        Text search;
+        std::function<void()> close;
+    } cases[] = {
+        {"closed by the user", "", [this] { backend->pressEscape(journal()); }},
+        {"closed by a lock while searching", "alone", [this] { main().lockByHand(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openJournal();
+        if (!c.search.empty()) {
+            backend->type(journal().编辑框1, c.search);
+            backend->advance(kTypingPause);
+            backend->runPending();
+        }
+        ASSERT_EQ(journal().列表框1.rows().size(), c.search.empty() ? 2u : 1u);
+        const Text listed = journal().列表框1.rows()[0].cells[1];
+        EXPECT_NE(listed.find(c.search.empty() ? "lakeside" : "alone"), Text::npos) << "the title, or the line found";
+        ASSERT_EQ(journal().pastYears.rows().size(), 1u);
+        EXPECT_EQ(journal().pastYears.rows()[0].cells[1], lastYear);
+        const Text preview = journal().preview.text();
+        EXPECT_NE(preview.find("alone"), Text::npos);
+        c.close();
+        backend->runPending();
+        ASSERT_FALSE(journal().loaded());
+        EXPECT_TRUE(crypto->overwrote(listed));
+        EXPECT_TRUE(crypto->overwrote(lastYear));
+        EXPECT_TRUE(crypto->overwrote(preview));
+    }
 }
 
 TEST_F(JournalTest, TypingListsExactlyTheNotesThatHoldTheWordsWithTheLineAroundTheMatch) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "composition/inkmoss.h"
 #include "app/ui_texts.h"
@@ -26,6 +27,23 @@ namespace inkmoss {
 // cost a block may ask for, cheap enough for hundreds of unlocks. The
 // program's own cost has a test of its own.
 inline constexpr Vault::Cost kCheapCost = key_block::kLeastCost;
+
+// The question a weak new password meets, as the tests answer it: a table
+// of passwords and answers the windows that ask for a new password share.
+enum class WeakAnswer { UseAnyway, Another, Lock };
+struct WeakNewPassword {
+    const char* what;
+    const char* password;
+    WeakAnswer answer;
+    bool asked;
+};
+inline constexpr WeakNewPassword kWeakNewPasswords[] = {
+    {"seven characters, another", "seven77", WeakAnswer::Another, true},
+    {"digits only, another", "1234567890", WeakAnswer::Another, true},
+    {"a lock while asked, the user about to keep it", "seven77", WeakAnswer::Lock, true},
+    {"seven characters, kept", "seven77", WeakAnswer::UseAnyway, true},
+    {"eight characters", "eight888", WeakAnswer::Another, false},
+};
 
 // A fresh run directory per test, and a program on the headless platform.
 class LockFixture : public ::testing::Test {
@@ -117,6 +135,17 @@ protected:
         const Vault::Opened opened = Vault(backend->crypto()).open(*bytes, "pw");
         if (opened.outcome != Vault::Opened::Outcome::Text) return "(refused)";
         return opened.text;
+    }
+
+    // Whether the question about a weak password was asked, with the
+    // program's own two answers.
+    bool askedAboutWeakPassword() const {
+        for (const MessageBoxCall& box : backend->boxes)
+            if (box.text == ui::weak_password_question) {
+                EXPECT_EQ(box.buttons, (std::vector<Text>{Text(ui::weak_use_anyway), Text(ui::weak_choose_another)}));
+                return true;
+            }
+        return false;
     }
 
     // The text of the notice if it is showing, nullopt otherwise.

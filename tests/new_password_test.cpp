@@ -117,6 +117,41 @@ TEST_F(NewPasswordTest, WhatIsRefusedWritesNothing) {
     }
 }
 
+// A weak new password is asked about, never refused. 换一个, the default,
+// derives and writes nothing and puts the keyboard back on the password,
+// selected; 仍然使用 sets it. A lock while it is asked takes the question
+// away, nothing written.
+TEST_F(NewPasswordTest, AWeakNewPasswordIsAskedAbout) {
+    for (const WeakNewPassword& c : kWeakNewPasswords) {
+        SCOPED_TRACE(c.what);
+        putFile(ui::password_file, "[ZH]\r\nMM=pw\r\nHF=shown before\r\n");
+        restart();
+        backend->eitherAnswers[Text(ui::weak_password_question)] = c.answer != WeakAnswer::Another;
+        unlockWith("pw");
+        ASSERT_TRUE(question().loaded());
+        const std::optional<std::string> before = fileBytes(ui::password_file);
+        const int work = backend->backgroundWork;
+        backend->type(question().passwordEntry, c.password);
+        backend->type(question().repeatEntry, c.password);
+        if (c.answer == WeakAnswer::Lock) backend->whileModal = [this] { program->main().lockByHand(); };
+        backend->click(question().setButton);
+        backend->runPending();
+        EXPECT_EQ(askedAboutWeakPassword(), c.asked);
+        const bool set = !c.asked || c.answer == WeakAnswer::UseAnyway;
+        EXPECT_EQ(backend->backgroundWork, work + (set ? 1 : 0)) << "derived only once taken";
+        EXPECT_EQ(question().loaded(), !set && c.answer != WeakAnswer::Lock);
+        if (set) {
+            EXPECT_EQ(opens(c.password), Vault::Attempt::Outcome::Unlocked);
+            continue;
+        }
+        EXPECT_EQ(fileBytes(ui::password_file), before);
+        if (c.answer == WeakAnswer::Lock) continue;
+        EXPECT_EQ(question().focus(), &question().passwordEntry);
+        EXPECT_EQ(question().passwordEntry.editView(), kWholeTextSelected);
+        EXPECT_TRUE(question().setButton.enabled());
+    }
+}
+
 // Only a password once kept in plain text is asked about: a key block from
 // the start, or a recovery by code, sets no question.
 TEST_F(NewPasswordTest, OnlyAPasswordOnceInPlainTextIsAskedAbout) {

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profile.h"
-#include "app/ui_texts.h"
-#include "tests/win32/program_fixture.h"
+#include "tests/win32/keys_fixture.h"
 
 namespace inkmoss {
 namespace {
@@ -18,20 +16,8 @@ bool holds(const std::vector<Text>& texts, std::string_view text) {
     return std::ranges::find(texts, Text(text)) != texts.end();
 }
 
-class ChangePasswordWin32 : public MainWindowProgram {
+class ChangePasswordWin32 : public KeysProgram {
 protected:
-    Text passwordFile() const { return dir + std::string(ui::password_file); }
-    // Unlocked with the key of a block for "pw" the settings keep.
-    void openMainWithPassword() {
-        makeFolder(dir + std::string(ui::settings_folder));
-        const std::optional<Vault::Attempt> made = Vault::create(backend->crypto(), "pw", kCheapCost);
-        writeFile(passwordFile(), "[ZH]\r\nMM=" + made->replacement + "\r\nHF=recovery block\r\n");
-        program->start();
-        program->vault().adopt(made->key);
-        ASSERT_TRUE(program->load(main()));
-        pump();
-    }
-    std::string stored(std::string_view key) const { return profileRead(fileBytes(passwordFile()).value_or(""), "ZH", key); }
     // A key as the keyboard delivers it to `to`, with Ctrl held or not,
     // through the program's own message loop.
     void key(WPARAM key, HWND to, bool withCtrl = false) {
@@ -62,18 +48,17 @@ TEST_F(ChangePasswordWin32, CtrlPChangesThePasswordAndAfterALockOnlyTheNewOneUnl
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(windowText(dialog), ui::change_title);
     EXPECT_EQ(GetFocus(), child(change.oldEntry));
-    for (const Control* entry : {&change.oldEntry, &change.newEntry, &change.againEntry})
+    for (const Control* entry : {&change.oldEntry, &change.passwordEntry, &change.repeatEntry})
         EXPECT_EQ(SendMessageW(child(*entry), EM_GETPASSWORDCHAR, 0, 0), '*');
 
     type(change.oldEntry, L"pw");
-    type(change.newEntry, L"新的长密码 abc");
-    type(change.againEntry, L"新的长密码 abc");
+    fillNewPassword(change, L"新的长密码 abc");
     std::vector<Text> done;
     WhenShown box(L"#32770", [&](HWND found) {
         done = textsOf(found);
         PostMessageW(found, WM_COMMAND, IDOK, 0);
     });
-    key(VK_RETURN, child(change.againEntry));
+    key(VK_RETURN, child(change.repeatEntry));
     ASSERT_TRUE(pumpUntil([&] { return box.seen() && !change.loaded(); }, 15000)) << "Enter changed it";
     EXPECT_TRUE(holds(done, ui::change_done));
     EXPECT_NE(stored("MM"), before);
@@ -99,35 +84,20 @@ TEST_F(ChangePasswordWin32, AWeakPasswordAtRegistrationIsAskedAboutWithTheProgra
     program->start();
     LockWindow& lock = program->lock();
     type(lock.编辑框3, L"short");
-    std::vector<Text> asked;
-    bool anotherHasTheKeyboard = false;
-    {
-        WhenShown question(L"#32770", [&](HWND found) {
-            asked = textsOf(found);
-            anotherHasTheKeyboard = GetFocus() == GetDlgItem(found, IDCANCEL);
-            PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-        });
-        SendMessageW(child(lock.超级按钮2), BM_CLICK, 0, 0);
-        ASSERT_TRUE(question.seen());
-    }
-    EXPECT_TRUE(holds(asked, ui::weak_password_question));
-    EXPECT_TRUE(holds(asked, ui::weak_use_anyway));
-    EXPECT_TRUE(holds(asked, ui::weak_choose_another));
-    EXPECT_TRUE(anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
+    const WeakQuestion asked = chooseAnotherWhenAsked(lock.超级按钮2);
+    for (const std::string_view said : {ui::weak_password_question, ui::weak_use_anyway, ui::weak_choose_another})
+        EXPECT_TRUE(asked.says(said)) << said;
+    EXPECT_TRUE(asked.anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
     pump();
     EXPECT_TRUE(IsWindowVisible(child(lock.编辑框3))) << "换一个: the row stays";
-    EXPECT_EQ(GetFocus(), child(lock.编辑框3));
-    DWORD from = 1, to = 0;
-    SendMessageW(child(lock.编辑框3), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, 5u) << "the password selected, to be typed over";
-    EXPECT_FALSE(fileBytes(dir + std::string(ui::password_file)).has_value()) << "nothing stored";
+    EXPECT_TRUE(selectedForRetyping(lock.编辑框3, 5));
+    EXPECT_FALSE(fileBytes(passwordFile()).has_value()) << "nothing stored";
 
     // The question, then the word that a forgotten password is lost.
     WhenShown both(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); }, 2);
     SendMessageW(child(lock.超级按钮2), BM_CLICK, 0, 0);
     ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(child(lock.编辑框3)); }, 15000)) << "仍然使用 registers it";
-    EXPECT_TRUE(Vault::isKeyBlock(profileRead(fileBytes(dir + std::string(ui::password_file)).value_or(""), "ZH", "MM")));
+    EXPECT_TRUE(Vault::isKeyBlock(stored("MM")));
 }
 
 }  // namespace

@@ -7,28 +7,15 @@
 #include <cctype>
 #include <string>
 
-#include "app/profile.h"
-#include "app/ui_texts.h"
 #include "keys/forgotten_password_window.h"
 #include "keys/new_password_window.h"
-#include "tests/win32/program_fixture.h"
+#include "tests/win32/keys_fixture.h"
 
 namespace inkmoss {
 namespace {
 
-class KeysWin32 : public InProcessProgram {
+class KeysWin32 : public KeysProgram {
 protected:
-    std::string stored(std::string_view key) const {
-        const std::optional<std::string> file = fileBytes(dir + std::string(ui::password_file));
-        return file ? profileRead(*file, "ZH", key) : std::string();
-    }
-    Vault::Attempt::Outcome opens(std::string_view password) const {
-        return Vault::attempt(backend->crypto(), password, stored("MM"), kCheapCost).outcome;
-    }
-    void putSettings(const std::string& bytes) {
-        makeFolder(dir + std::string(ui::settings_folder));
-        writeFile(dir + std::string(ui::password_file), bytes);
-    }
     bool handedOver() { return loopUntil(*backend, [&] { return program->main().loaded() && !program->lock().loaded(); }, 10000); }
 };
 
@@ -53,9 +40,8 @@ TEST_F(KeysWin32, TheRecoveryCodeSetsANewPasswordAndUnlocks) {
     std::wstring loose;
     for (const char c : recovery.code) loose += c == '-' ? L' ' : static_cast<wchar_t>(std::tolower(c));
     type(forgotten.codeEntry, loose);
-    type(forgotten.passwordEntry, L"新的 secret");
-    type(forgotten.repeatEntry, L"新的 secret");
-    SendMessageW(child(forgotten.confirmButton), BM_CLICK, 0, 0);
+    fillNewPassword(forgotten, L"新的 secret");
+    press(forgotten.confirmButton);
     ASSERT_TRUE(pumpUntil([&] { return program->lock().外形框1.visible(); }, 10000));
     EXPECT_TRUE(forgotten.marked()) << "the window goes with the typed code";
     ASSERT_TRUE(handedOver());
@@ -82,20 +68,54 @@ TEST_F(KeysWin32, AfterAPlainPasswordTheNewPasswordIsAskedForAndSet) {
     EXPECT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
     EXPECT_FALSE(stored("GM").empty());
 
-    type(question.passwordEntry, L"长一些的 secret");
-    type(question.repeatEntry, L"长一些的 secret");
+    fillNewPassword(question, L"长一些的 secret");
     std::vector<Text> said;
     WhenShown box(L"#32770", [&](HWND found) {
         said = textsOf(found);
         PostMessageW(found, WM_COMMAND, IDOK, 0);
     });
-    SendMessageW(child(question.setButton), BM_CLICK, 0, 0);
+    press(question.setButton);
     ASSERT_TRUE(pumpUntil([&] { return !question.loaded(); }, 10000));
     EXPECT_NE(std::find(said.begin(), said.end(), Text(ui::new_password_done)), said.end());
     EXPECT_EQ(opens(narrow(L"长一些的 secret")), Vault::Attempt::Outcome::Unlocked);
     EXPECT_EQ(opens("secret"), Vault::Attempt::Outcome::Wrong);
     EXPECT_TRUE(stored("GM").empty()) << "not asked again";
     EXPECT_EQ(stored("HF"), "shown before");
+}
+
+// A weak new password in the question after a plain password: the system's
+// box with the program's own two answers, 换一个 the default; 换一个 writes
+// nothing and puts the keyboard back on the password, selected.
+TEST_F(KeysWin32, AWeakNewPasswordIsAskedAboutWithTheProgramsOwnButtons) {
+    weakPasswordsKept.reset();
+    putSettings("[ZH]\r\nMM=secret\r\nHF=shown before\r\n");
+    program->start();
+    pump();
+    type(program->lock().编辑框2, L"secret");
+    press(program->lock().超级按钮1);
+    ASSERT_TRUE(handedOver());
+    NewPasswordWindow& question = program->newPassword();
+    ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
+    // The window manager settles the activation after the lock window goes.
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
+    const std::string before = *fileBytes(passwordFile());
+
+    fillNewPassword(question, L"短的 pw");
+    const WeakQuestion asked = chooseAnotherWhenAsked(question.setButton);
+    for (const std::string_view said : {ui::weak_password_question, ui::weak_use_anyway, ui::weak_choose_another})
+        EXPECT_TRUE(asked.says(said)) << said;
+    EXPECT_TRUE(asked.anotherHasTheKeyboard) << "换一个 is the default: Enter takes it";
+    pump();
+    EXPECT_EQ(fileBytes(passwordFile()), before) << "nothing derived or written";
+    ASSERT_TRUE(question.loaded());
+    EXPECT_TRUE(selectedForRetyping(question.passwordEntry, 5));
+
+    // 仍然使用, then the word that it is set.
+    WhenShown both(L"#32770", [](HWND found) { PostMessageW(found, WM_COMMAND, IDOK, 0); }, 2);
+    press(question.setButton);
+    ASSERT_TRUE(pumpUntil([&] { return !question.loaded(); }, 15000));
+    EXPECT_EQ(opens(narrow(L"短的 pw")), Vault::Attempt::Outcome::Unlocked);
+    EXPECT_EQ(opens("secret"), Vault::Attempt::Outcome::Wrong);
 }
 
 }  // namespace

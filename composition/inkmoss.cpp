@@ -39,16 +39,17 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
       changePassword_(*this, vault_) {}
 
 // A note chosen in the journal opens in the editor, which comes forward
-// with the keyboard in the note; never past the lock. The journal steps
-// aside, so nothing covers the note and the next Esc is the editor's; Ctrl+F
-// brings it back as it was.
+// with the keyboard in the note once the note is in; never past the lock.
+// The journal steps aside, so nothing covers the note and the next Esc is
+// the editor's; Ctrl+F brings it back as it was.
 void Inkmoss::openInEditor(const Text& path) {
     if (!main_.loaded() || !vault_.unlocked()) return;
     Command command(*this);
-    if (!main_.openNoteFile(path)) return;
-    journal_.setVisible(false);
-    load(main_);
-    main_.setFocus(main_.编辑框1);
+    main_.openNoteFile(path, [this] {
+        if (journal_.loaded()) journal_.setVisible(false);
+        load(main_);
+        main_.setFocus(main_.编辑框1);
+    });
 }
 
 void Inkmoss::start() { Program::start(lock_); }

@@ -1,7 +1,9 @@
 #include "editor/main_window.h"
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/backend.h"
@@ -192,6 +194,8 @@ void MainWindow::lockAway(std::string_view reason) {
     // sealed: the sealed copy stays the one to bring back.
     if (!away_) putAway(reason);
     vault_.lock();
+    // A derivation under way comes back to a locked diary: its note stays out.
+    ++asks_;
     setVisible(false);
     // The journal lists and opens the notes: it goes with the note, and a
     // change of password with the key it needs.
@@ -379,10 +383,19 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
     }
     const std::optional<Text> target = chooseSaveTarget(extension, savedNotice);
     if (!target) return;
-    const bool sealed = extension == kSealedExtension;
-    switch (settleChangesMadeElsewhere(*target)) {
+    NoteText theirs;
+    switch (settleChangesMadeElsewhere(*target, theirs)) {
     case Settled::Write:
-        break;
+        write(*target, extension, savedNotice);
+        return;
+    case Settled::Merge:
+        // Written there under another password, it asks for that one, and
+        // the save waits for it; what is typed meanwhile is merged too.
+        withTextOf(theirs, [this, target = *target, extension, savedNotice](const Text& text) {
+            编辑框1.setTextUndoably(mergedText(编辑框1.text(), text));
+            write(target, extension, savedNotice);
+        });
+        return;
     case Settled::Stop:
         return;
     case Settled::SaveElsewhere:
@@ -390,20 +403,24 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
         saveAs(extension, savedNotice);
         return;
     }
+}
+
+void MainWindow::write(const Text& target, std::string_view extension, std::string_view savedNotice) {
+    const bool sealed = extension == kSealedExtension;
     if (!mayWritePlain(sealed)) return;
     DiskState written;
-    const bool stored = sealed ? storeSealedNote(program().backend(), *target, 编辑框1, vault_, &written)
-                               : storeNote(program().backend(), *target, 编辑框1, encodingNamed(标签1.text()), &written);
+    const bool stored = sealed ? storeSealedNote(program().backend(), target, 编辑框1, vault_, &written)
+                               : storeNote(program().backend(), target, 编辑框1, encodingNamed(标签1.text()), &written);
     if (!stored) {
         showNotice(ui::save_failed);
         return;
     }
-    seen_ = {*target, written};
+    seen_ = {target, written};
     cameSealed_ = sealed;
     rememberType(sealed ? kSealedFilter : 0);
     编辑框1.clearModified();
     // The note now has its document: the next save starts from it.
-    编辑框2.setText(*target);
+    编辑框2.setText(target);
     drafts_.drop();
     siblings_.noteSaved();
     showNotice(savedNotice);
@@ -412,7 +429,7 @@ void MainWindow::saveAs(std::string_view extension, std::string_view savedNotice
 // A synced diary brings another machine's version in whenever it likes: a
 // save over the note this window read looks again first, and never
 // replaces words nobody here has seen without asking.
-MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target) {
+MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target, NoteText& theirs) {
     if (seen_.path.empty() || (seen_.path != target && !program().backend().sameFile(seen_.path, target)))
         return Settled::Write;
     std::string current;
@@ -433,12 +450,8 @@ MainWindow::Settled MainWindow::settleChangesMadeElsewhere(const Text& target) {
     if (!vault_.unlocked()) return Settled::Stop;
     if (answer == kAnswerNo) return Settled::Write;
     if (answer != kAnswerYes) return Settled::SaveElsewhere;
-    const NoteText theirs = noteText(current);
-    // Written there under another password, it asks for that one.
-    const std::optional<Text> text = theirs.sealed ? noteOf(theirs) : std::optional<Text>(theirs.text);
-    if (!text) return Settled::Stop;
-    编辑框1.setTextUndoably(mergedText(编辑框1.text(), *text));
-    return Settled::Write;
+    theirs = noteText(current);
+    return Settled::Merge;
 }
 
 std::optional<Text> MainWindow::chooseSaveTarget(std::string_view& extension, std::string_view& savedNotice) {
@@ -516,69 +529,98 @@ void MainWindow::openNote() {
         return;
     }
     // A document refused stays out of the next save's way: no save replaces
-    // it unasked.
-    if (!openNoteFile(Text(dialog.fileName))) dialog.fileName = before;
+    // it unasked. Only a note that comes in names the next dialog's file.
+    const Text chosen = std::exchange(dialog.fileName, before);
+    openNoteFile(chosen);
 }
 
-bool MainWindow::openNoteFile(const Text& path) {
+void MainWindow::openNoteFile(const Text& path, std::function<void()> opened) {
     program().showWaitCursor();
-    // The note keeps its own document until another has taken its place.
-    const Text own = 编辑框2.text();
-    编辑框2.setText(path);
     DiskState state;
-    const std::optional<NoteText> note =
-        编辑框2.text().empty() ? std::nullopt : readNote(program().backend(), path, &state);
-    std::optional<Text> text;
-    if (!note)
-        showNotice(ui::load_failed);
-    else if (note->damaged)
-        showNotice(ui::wrong_or_damaged);
-    else
-        text = note->sealed ? noteOf(*note) : note->text;
-    if (!text) {
-        编辑框2.setText(own);
-        return false;
+    std::optional<NoteText> note = path.empty() ? std::nullopt : readNote(program().backend(), path, &state);
+    if (!note || note->damaged) {
+        // Refused, it was still asked for after a note still deriving.
+        ++asks_;
+        showNotice(note ? ui::wrong_or_damaged : ui::load_failed);
+        return;
     }
-    // Later dialogs start from it, as from a path the dialog confirmed.
-    通用对话框1.dialog().fileName = path;
+    NoteText shape = *note;
+    shape.text.clear();
+    withTextOf(*note, [this, path, state, shape, opened = std::move(opened)](const Text& text) {
+        showOpened(path, state, shape, text);
+        if (opened) opened();
+    });
+}
+
+void MainWindow::showOpened(const Text& path, const DiskState& state, const NoteText& note, const Text& text) {
     // Undoable, as a clear is: the text it replaces may be an evening's work.
     // The draft is set aside only once the new text is in, so the words are
     // in the draft or in the text area whenever the program might die.
     const bool aside = 编辑框1.modified() && drafts_.bringUpToDate();
-    编辑框1.setTextUndoably(*text);
+    编辑框1.setTextUndoably(text);
     编辑框1.clearModified();
-    标签1.setText(encodingName(note->encoding));
+    编辑框2.setText(path);
+    标签1.setText(encodingName(note.encoding));
     seen_ = {path, state};
-    cameSealed_ = note->sealed;
+    cameSealed_ = note.sealed;
     if (aside) drafts_.setAside();
     // Later dialogs start from it, as from a path the dialog confirmed.
     通用对话框1.dialog().fileName = 编辑框2.text();
-    showNotice(note->cut ? ui::loaded_up_to_zero : ui::loaded);
-    return true;
+    showNotice(note.cut ? ui::loaded_up_to_zero : ui::loaded);
 }
 
-std::optional<Text> MainWindow::noteOf(const NoteText& note) {
-    Vault::Opened opened = vault_.open(note.text);
-    if (opened.outcome == Vault::Opened::Outcome::OtherPassword) {
-        std::optional<Text> password = askPassword(ui::note_password, ui::info_caption);
-        if (!vault_.unlocked()) {
-            if (password) vault_.crypto().wipe(*password);
-            return std::nullopt;
-        }
-        if (!password) {
-            showNotice(ui::load_cancelled);
-            return std::nullopt;
-        }
-        program().showWaitCursor();
-        opened = vault_.open(note.text, *password);
-        vault_.crypto().wipe(*password);
+void MainWindow::withTextOf(const NoteText& note, std::function<void(const Text&)> use) {
+    // Whatever was asked for before comes too late now.
+    const int ask = ++asks_;
+    if (!note.sealed) {
+        use(note.text);
+        return;
     }
+    Vault::Opened opened = vault_.open(note.text);
+    if (opened.outcome != Vault::Opened::Outcome::OtherPassword) {
+        derived(ask, std::move(opened), use);
+        return;
+    }
+    std::optional<Text> password = askPassword(ui::note_password, ui::info_caption);
+    if (!vault_.unlocked() || ask != asks_) {
+        if (password) vault_.crypto().wipe(*password);
+        return;
+    }
+    if (!password) {
+        showNotice(ui::load_cancelled);
+        return;
+    }
+    // The block may ask for seconds of derivation, or a planted one for
+    // many: the window paints, answers and locks meanwhile.
+    if (deriving_++ == 0) showWaiting(true);
+    Crypto& crypto = vault_.crypto();
+    auto result = std::make_shared<Vault::Opened>();
+    program().backend().runInBackground(
+        [&crypto, result, bytes = note.text, password = *password]() mutable {
+            *result = Vault(crypto).open(bytes, password);
+            crypto.wipe(password);
+        },
+        *this,
+        [this, ask, result, use = std::move(use)] {
+            if (--deriving_ == 0) showWaiting(false);
+            derived(ask, std::move(*result), use);
+        });
+    crypto.wipe(*password);
+}
+
+void MainWindow::derived(int ask, Vault::Opened opened, const std::function<void(const Text&)>& use) {
+    if (!vault_.unlocked() || ask != asks_) {
+        vault_.crypto().wipe(opened.text);
+        return;
+    }
+    Program::Command command(program());
     // The text area keeps its text, and the file is left as it is.
     if (opened.outcome != Vault::Opened::Outcome::Text) {
         showNotice(ui::wrong_or_damaged);
-        return std::nullopt;
+        return;
     }
-    return std::move(opened.text);
+    use(opened.text);
+    vault_.crypto().wipe(opened.text);
 }
 
 void MainWindow::clearNote() {
@@ -611,15 +653,20 @@ void MainWindow::openToday() {
     Backend& backend = program().backend();
     const Date today = backend.today();
     if (!holdsToday(today)) {
+        // Unreadable, or a password refused: the notice has said so, and
+        // no time line is added.
         if (const std::optional<Text> page = newestPageOf(backend, notesFolder(program()), today)) {
-            // Unreadable, or a password refused: the notice has said so.
-            if (!openNoteFile(*page)) return;
-        } else {
-            startNewNote();
+            openNoteFile(*page, [this] { addTimeLine(); });
+            return;
         }
+        startNewNote();
     }
+    addTimeLine();
+}
+
+void MainWindow::addTimeLine() {
     setVisible(true);
-    编辑框1.setTextUndoably(withTimeLine(编辑框1.text(), backend.timeOfDay()));
+    编辑框1.setTextUndoably(withTimeLine(编辑框1.text(), program().backend().timeOfDay()));
     noteChanged();
     setFocus(编辑框1);
 }

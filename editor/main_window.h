@@ -76,8 +76,11 @@ public:
     static std::span<const MenuItem> 托盘();
 
     // Opens the document at `path` into the text area as "+" does once its
-    // dialog has been confirmed with that path; whether it did.
-    bool openNoteFile(const Text& path);
+    // dialog has been confirmed with that path. `opened` runs once the note
+    // is in: at once, or, for a note written under another password, once
+    // that password's derivation has come back from its worker. Nothing runs
+    // when the note is refused, or when a lock or a newer open comes first.
+    void openNoteFile(const Text& path, std::function<void()> opened = {});
     // "锁定" and Ctrl+L, here or in another window: the diary locks now.
     void lockByHand();
 
@@ -108,16 +111,21 @@ private:
     void noteChanged();
     void keepDraft();
     void openNote();
+    // The opened note's text goes into the text area, as the open of `path` read it.
+    void showOpened(const Text& path, const DiskState& state, const NoteText& note, const Text& text);
     void clearNote();
     // An empty new note, the changed one set aside as "-" sets it.
     void startNewNote();
     void openToday();
+    void addTimeLine();
     bool holdsToday(Date today) const;
     void saveRjb();
     void saveTxt();
     void saveAs(std::string_view extension, std::string_view savedNotice);
-    enum class Settled { Write, Stop, SaveElsewhere };
-    Settled settleChangesMadeElsewhere(const Text& target);
+    void write(const Text& target, std::string_view extension, std::string_view savedNotice);
+    enum class Settled { Write, Merge, Stop, SaveElsewhere };
+    // For a merge, `theirs` gets the other machine's version.
+    Settled settleChangesMadeElsewhere(const Text& target, NoteText& theirs);
     // The path the user confirmed for the save, asked again after a "否" to
     // replacing a file; nothing when cancelled or refused. An encrypted save
     // turns the extension and notice into its own.
@@ -125,9 +133,14 @@ private:
     int preselectedType(std::string_view extension) const;
     void rememberType(int type);
     bool mayWritePlain(bool sealed);
-    // The note's text from an opened document, asking for the password of
-    // an encrypted one written under another; nothing when it is refused.
-    std::optional<Text> noteOf(const NoteText& note);
+    // Hands the note's text of an opened document to `use`: at once, or for
+    // an encrypted one written under another password, once the password
+    // asked for has opened it on a worker. The window goes on meanwhile.
+    // `use` never runs when the note is refused (a notice says why), nor
+    // when the answer comes after a lock or after another note was asked
+    // for: that answer is wiped unused.
+    void withTextOf(const NoteText& note, std::function<void(const Text&)> use);
+    void derived(int ask, Vault::Opened opened, const std::function<void(const Text&)>& use);
     void chooseFont();
     void openSkins();
     void switchMusic();
@@ -152,6 +165,12 @@ private:
     bool cameSealed_ = false;
     // The type of the last save of a new note, as the settings keep it.
     int lastType_ = 0;
+    // Counts the notes asked for, and the locks: a derivation that comes
+    // back after either is no longer awaited.
+    int asks_ = 0;
+    // Derivations of other passwords' notes not yet come back; the wait
+    // cursor shows while there are any.
+    int deriving_ = 0;
 };
 
 }  // namespace inkmoss

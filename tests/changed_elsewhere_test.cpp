@@ -163,6 +163,7 @@ TEST_F(ChangedElsewhere, AnEncryptedNoteChangedUnderAnotherPasswordIsMergedWithT
     backend->answers.push_back(kAnswerYes);
     backend->passwordAnswers = {Text("other")};
     save();
+    backend->runPending();
     const Text merged = gb("这边的\r\n\r\n— 另一台电脑上的版本 —\r\n那边的");
     EXPECT_EQ(note().text(), merged);
     EXPECT_EQ(unsealed(fileBytes("\\s.rje")), merged);
@@ -174,6 +175,7 @@ TEST_F(ChangedElsewhere, AnEncryptedNoteChangedUnderAnotherPasswordIsMergedWithT
     backend->answers.push_back(kAnswerYes);
     backend->passwordAnswers = {Text("wrong")};
     save();
+    backend->runPending();
     EXPECT_EQ(fileBytes("\\s.rje"), before);
     EXPECT_EQ(note().text(), gb("再写"));
     EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));

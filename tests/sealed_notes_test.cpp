@@ -152,15 +152,94 @@ TEST_F(SealedNotes, ANoteOfAnotherPasswordAsksForItAndARefusalChangesNothing) {
 
     backend->passwordAnswers = {Text("wrong")};
     open("other.rje");
+    backend->runPending();
     EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged));
     EXPECT_EQ(note().text(), "mine");
     EXPECT_TRUE(note().modified());
 
     backend->passwordAnswers = {Text("另一个")};
     open("other.rje");
+    backend->runPending();
     EXPECT_EQ(note().text(), kWords);
     EXPECT_EQ(mainNotice(), std::string(ui::loaded));
     EXPECT_EQ(fileBytes("\\other.rje"), bytes) << "opening writes nothing";
+}
+
+// The derivation of another password's key runs on a worker: the window
+// shows the wait cursor and takes typing meanwhile, and what was typed goes
+// into the draft set aside when the note comes in.
+TEST_F(SealedNotes, ANoteOfAnotherPasswordIsOpenedOnAWorkerAndTypingMeanwhileIsKept) {
+    putFile("\\other.rje", sealedElsewhere(kWords, "另一个"));
+    backend->type(note(), "mine");
+    const int handedOver = backend->backgroundWork;
+    backend->passwordAnswers = {Text("另一个")};
+    open("other.rje");
+    EXPECT_EQ(backend->backgroundWork, handedOver + 1) << "the derivation went to a worker";
+    EXPECT_EQ(note().text(), "mine") << "nothing is in before the derivation ends";
+    EXPECT_TRUE(peer().waiting) << "the wait cursor shows meanwhile";
+    backend->type(note(), "mine, and more");
+
+    backend->runPending();
+    EXPECT_EQ(note().text(), kWords);
+    EXPECT_FALSE(note().modified());
+    EXPECT_FALSE(peer().waiting);
+    EXPECT_EQ(main().编辑框2.text(), path("other.rje"));
+    EXPECT_EQ(unsealed(fileBytes(ui::draft_old_file)), "mine, and more") << "what was typed while waiting is set aside";
+}
+
+// A derivation whose answer comes after a lock or after another note was
+// asked for is no longer awaited: its note never reaches the text area and
+// nothing is written for it; the newer note comes in as it would alone.
+TEST_F(SealedNotes, ALockOrANewerOpenDuringTheDerivationDropsItsNote) {
+    const std::string other = sealedElsewhere(kWords, "另一个");
+    putFile("\\other.rje", other);
+    putFile("\\second.rje", sealedElsewhere("second words", "第二个"));
+    putFile("\\plain.txt", "plain words");
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* shown;  // the text area's text once every answer is in
+        const char* document;  // the note's document then
+    } cases[] = {
+        {"a lock", [this] { main().lockByHand(); }, "", ""},
+        {"a newer open of a plain note", [this] { open("plain.txt"); }, "plain words", "plain.txt"},
+        {"a newer open under another password", [this] {
+             backend->passwordAnswers = {Text("第二个")};
+             open("second.rje");
+         }, "second words", "second.rje"},
+        {"a newer open refused", [this] {
+             backend->passwordAnswers = {Text("wrong")};
+             open("second.rje");
+         }, "mine", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        backend->click(main().超级按钮_关闭3);
+        backend->type(note(), "mine");
+        std::filesystem::remove(hostPath(ui::draft_old_file));
+        backend->passwordAnswers = {Text("另一个")};
+        open("other.rje");
+        each.meanwhile();
+        backend->runPending();
+        EXPECT_EQ(note().text(), each.shown);
+        EXPECT_EQ(main().编辑框2.text(), *each.document ? path(each.document) : Text());
+        EXPECT_FALSE(peer().waiting);
+        EXPECT_EQ(fileBytes("\\other.rje"), other);
+        if (std::string_view(each.shown) == "mine" || !*each.shown) {
+            EXPECT_FALSE(fileBytes(ui::draft_old_file)) << "nothing set aside for a note that never came";
+        } else {
+            backend->undo(note());
+            EXPECT_EQ(note().text(), "mine") << "the newer note replaced what was typed, never the dropped note";
+        }
+        if (program->vault().unlocked()) continue;
+        backend->type(lock().编辑框2, "pw");
+        backend->pressEnter();
+        backend->runPending();
+        backend->advance(4500);
+        ASSERT_TRUE(program->vault().unlocked());
+        EXPECT_EQ(note().text(), "mine") << "the unlock brings back the note that was locked away";
+        EXPECT_TRUE(note().modified());
+    }
 }
 
 TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
@@ -175,6 +254,7 @@ TEST_F(SealedNotes, AChangedByteIsRefusedAndNeitherTheTextNorTheFileChanges) {
         putFile("\\x.RJE", changed);
         backend->passwordAnswers = {Text("pw")};
         open("x.RJE");
+        backend->runPending();
         EXPECT_EQ(mainNotice(), std::string(ui::wrong_or_damaged)) << at;
         EXPECT_EQ(note().text(), "typed since") << at;
         EXPECT_TRUE(note().modified()) << at;

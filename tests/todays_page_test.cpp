@@ -79,6 +79,24 @@ TEST_F(TodaysPage, WithoutANoteOfTodayBeginsTodaysPageAndKeepsWhatIsWritten) {
     EXPECT_EQ(main().编辑框2.text(), "");
 }
 
+// Today's page written under another password: the time line goes under
+// its text once the password has opened it, and nowhere when it is refused.
+TEST_F(TodaysPage, APageOfAnotherPasswordGetsTheTimeLineOnceItIsIn) {
+    Vault elsewhere(backend->crypto(), kCheapCost);
+    elsewhere.adopt(Vault::create(backend->crypto(), "other", kCheapCost)->key);
+    putNote("2026-12-13.rje", *elsewhere.seal("morning"));
+    for (const char* password : {"wrong", "other"}) {
+        SCOPED_TRACE(password);
+        backend->passwordAnswers = {Text(password)};
+        ASSERT_TRUE(backend->pressShortcut(main(), 'T'));
+        EXPECT_EQ(note().text(), "") << "no time line before the page is in";
+        backend->runPending();
+    }
+    EXPECT_EQ(note().text(), gb("morning\r\n\r\n— 21:40 —\r\n"));
+    EXPECT_EQ(main().编辑框2.text(), notes() + "\\2026-12-13.rje");
+    EXPECT_EQ(main().focus(), &note());
+}
+
 TEST_F(TodaysPage, TheLabelDoesWhatControlTDoes) {
     putNote("2026-12-13.rjb", "morning");
     EXPECT_EQ(main().todayLabel.text(), ui::main_today);

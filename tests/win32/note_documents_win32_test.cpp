@@ -6,8 +6,11 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/files.h"
@@ -642,6 +645,71 @@ TEST_F(NotesWin32, AnEncryptedNoteIsSavedClearedAndOpenedAndAChangedByteIsRefuse
     EXPECT_EQ(notice(), ui::wrong_or_damaged);
     EXPECT_EQ(main().编辑框1.text(), before) << "the text area keeps its text";
     EXPECT_EQ(fileBytes(dir + "\\secret.rje"), changed) << "and the file is left as it is";
+}
+
+// A note written under another password may carry a block that asks for
+// seconds of derivation: the derivation runs on a worker, the main window
+// answers another thread meanwhile, and the note's text arrives after it.
+TEST_F(NotesWin32, ANoteOfAnotherPasswordIsDerivedWhileTheWindowAnswers) {
+    // About two seconds of derivation under Wine on an idle machine.
+    constexpr Vault::Cost kHeavy{256 * 1024, 3};
+    const Text words = narrow(L"那边写的");
+    {
+        Vault elsewhere(backend->crypto(), kHeavy);
+        elsewhere.adopt(Vault::create(backend->crypto(), "elsewhere", kHeavy)->key);
+        writeFile(dir + "\\elsewhere.rje", *elsewhere.seal(words));
+    }
+    openMain();
+    const HWND answering = window();
+    std::atomic<bool> passwordGiven = false;
+    std::atomic<bool> arrived = false;
+    std::atomic<bool> watched = false;
+    std::atomic<ULONGLONG> given = 0;
+    std::atomic<int> answered = 0;
+    // When each send went unanswered, in milliseconds after the password.
+    std::vector<ULONGLONG> unanswered;
+    std::jthread watcher([&](std::stop_token stop) {
+        while (!passwordGiven && !stop.stop_requested()) Sleep(5);
+        while (!arrived && !stop.stop_requested()) {
+            DWORD_PTR result = 0;
+            const ULONGLONG sent = GetTickCount64();
+            if (SendMessageTimeoutW(answering, WM_NULL, 0, 0, SMTO_NORMAL, 500, &result))
+                ++answered;
+            else
+                unanswered.push_back(sent - given);
+            Sleep(20);
+        }
+        watched = true;
+    });
+    ULONGLONG tookMs = 0;
+    {
+        int box = 0;
+        WhenShown dialogs(
+            L"#32770",
+            [&](HWND) {
+                typeIntoFocus(++box == 1 ? wide(dir + "\\elsewhere.rje") : L"elsewhere");
+                pressKey(VK_RETURN);
+                if (box == 2) {
+                    given = GetTickCount64();
+                    passwordGiven = true;
+                }
+            },
+            2);
+        SendMessageW(child(main().超级按钮_关闭2), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return main().编辑框1.text() == words; }, 60000));
+        tookMs = GetTickCount64() - given;
+    }
+    // The send under way when the text came in is answered too.
+    arrived = true;
+    EXPECT_TRUE(pumpUntil([&] { return watched.load(); }, 5000));
+    watcher.request_stop();
+    watcher.join();
+    std::printf("derivation of the planted block: %llu ms; the window answered %d times meanwhile\n",
+                tookMs, answered.load());
+    EXPECT_EQ(unanswered, std::vector<ULONGLONG>{}) << "the window stopped answering during the derivation";
+    EXPECT_GE(answered, 3);
+    EXPECT_EQ(notice(), ui::loaded);
+    EXPECT_EQ(main().编辑框2.text(), dir + "\\elsewhere.rje");
 }
 
 TEST_F(NotesWin32, ThePasswordBoxAsksWithItsPromptHidesWhatIsTypedAndCancelGivesNothing) {

@@ -248,8 +248,10 @@ TEST_F(TwoPcs, ASaveOverANoteTheOtherPcChangedAsksAndEachAnswerKeepsWhatItSays) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         const Text note = Text(c.note) + ".RJB";
-        ASSERT_TRUE(pcA->main().openNoteFile(shared + "\\" + note));
-        ASSERT_TRUE(pcB->main().openNoteFile(sharedOnB + "\\" + note));
+        pcA->main().openNoteFile(shared + "\\" + note);
+        pcB->main().openNoteFile(sharedOnB + "\\" + note);
+        ASSERT_EQ(pcA->main().编辑框1.text(), "before");
+        ASSERT_EQ(pcB->main().编辑框1.text(), "before");
         pcB->type(L"公司写的");
         pcB->saveWithCtrlS(sharedOnB + "\\" + c.note);
         ASSERT_EQ(pcB->saw, 1u) << "B saves over its own note without a question";

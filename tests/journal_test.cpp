@@ -513,6 +513,12 @@ TEST_F(JournalFolder, TheCacheTitlesUnchangedPlainNotesAndWhatChangedIsReadFirst
                                                       gb("不变的一篇") + " 7"}));
     EXPECT_FALSE(allTitled(listed));
     EXPECT_TRUE(listNotes(listed, gb("正文")).rows.empty()) << "the search waits for the read";
+    // Saved before any read, the cache keeps the unchanged note and forgets
+    // the notes changed, renamed and deleted.
+    const std::optional<Memory> kept = decodeTitleCache(encodeTitleCache(folder(), listed), folder());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->begin()->second.title, gb("不变的一篇"));
 
     // The notes known by name only are read first, the remembered one last.
     const Index titled = readWaiting(*backend, listed, 5, vault->opener());

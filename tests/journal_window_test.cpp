@@ -120,6 +120,28 @@ TEST_F(JournalTest, TheNextRunListsTheSameFromTheTitleCacheWhateverStateItIsIn) 
     }
 }
 
+// A note deleted while the program was not running: the first listing of
+// the next run saves the cache without it, even when the journal closes
+// before every note is read.
+TEST_F(JournalTest, ADeletedNoteLeavesTheTitleCacheAtTheNextListing) {
+    putYear();
+    openJournal();
+    ASSERT_NE(fileBytes(ui::journal_title_cache).value_or("").find(gb("读书的一天")), std::string::npos);
+    std::filesystem::remove(hostPath(Text(ui::notes_folder) + "\\2026-12-12.rjb"));
+    restart();
+    startAndUnlock();
+    backend->advance(4500);
+    ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+    while (journal().index().entries().size() != 3) ASSERT_TRUE(backend->runOne());
+    ASSERT_FALSE(journal::allRead(journal().index()));
+    backend->pressEscape(journal());
+    backend->runPending();
+    const std::string cache = fileBytes(ui::journal_title_cache).value_or("");
+    EXPECT_EQ(cache.find(gb("读书的一天")), std::string::npos);
+    for (const char* kept : {"今天去公园散步", "又去了公园 Park", "春天来了"})
+        EXPECT_NE(cache.find(gb(kept)), std::string::npos) << kept << ": titled from the cache, not read again yet";
+}
+
 TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgottenWhenItCloses) {
     putNote("2026-12-13.rje", *program->vault().seal(gb("湖边的秘密\r\n只写给自己")));
     putNote("2026-12-12.rjb", gb("读书的一天"));

@@ -15,6 +15,7 @@
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
 #include "journal/journal_search.h"
+#include "journal/past_years_line.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -123,6 +124,11 @@ void JournalWindow::onActivated(bool active) {
 bool JournalWindow::onShortcut(char letter) {
     if (letter == 'L' && links_.lock) {
         links_.lock();
+        return true;
+    }
+    if (letter == 'Y') {
+        setFocus(pastYears);
+        choosePastYear();
         return true;
     }
     if (letter != 'F') return false;
@@ -273,9 +279,19 @@ void JournalWindow::showPreview(const journal::EntryPointer& note) {
 
 void JournalWindow::showPastYears() {
     journal::Listing past = journal::pastYears(index(), program().backend().today());
+    if (links_.pastYearsFound && keeper_.listed()) links_.pastYearsFound(journal::pastYearsLine(past));
     const std::string_view heading = past.rows.empty() ? ui::journal_past_none : ui::journal_past_heading;
     if (heading != pastHeading.text()) pastHeading.setText(heading);
-    if (past.rows != pastYears.rows()) pastYears.setRows(std::move(past.rows));
+    if (past.rows == pastYears.rows()) return;
+    pastYears.setRows(std::move(past.rows));
+    // Asked for before the notes were listed, or its rows written anew.
+    if (focus() == &pastYears) choosePastYear();
+}
+
+void JournalWindow::choosePastYear() {
+    if (pastYears.rows().empty() || pastYears.selectedRow() >= 0) return;
+    pastYears.setSelectedRow(0);
+    showPreview(noteAt(pastYears, 0));
 }
 
 void JournalWindow::exportListed() {

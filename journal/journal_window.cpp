@@ -191,7 +191,9 @@ void JournalWindow::showListing(journal::Listing listing, bool typed) {
     previewTimer.setPeriod(0);
     if (typed) previewTimer.setPeriod(kPreviewPauseMs);
     else showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
-    列表框1.setRows(std::move(listing.rows));
+    // Another letter that finds the same rows draws nothing, and the row
+    // the user chose stays chosen.
+    if (listing.rows != 列表框1.rows()) 列表框1.setRows(std::move(listing.rows));
 }
 
 void JournalWindow::previewFollows() {

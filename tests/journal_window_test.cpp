@@ -255,9 +255,9 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
 }
 
-// A keystroke writes the rows; the preview follows once the typing pauses,
-// its text only when another note comes first. Neither the calendar nor
-// the totals nor the earlier years change with the search.
+// A keystroke writes the rows when they differ; the preview follows once
+// the typing pauses, its text only when another note comes first. Neither
+// the calendar nor the totals nor the earlier years change with the search.
 TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
     putYear();
     openJournal();
@@ -275,7 +275,7 @@ TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
     backend->advance(kTypingPause - 1);
     EXPECT_EQ(written(), W{});
     backend->type(journal().编辑框1, gb("公园"));
-    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    EXPECT_EQ(written(), W{}) << "the same rows, drawn already";
     backend->advance(kTypingPause - 1);
     EXPECT_EQ(written(), W{}) << "a keystroke begins the wait anew";
     backend->advance(1);

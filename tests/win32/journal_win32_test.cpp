@@ -178,6 +178,32 @@ TEST_F(JournalWin32, TypingListsExactlyTheNotesThatHoldTheWordAndEnterOpensTheFi
     EXPECT_EQ(main().编辑框1.text(), "PARK");
 }
 
+// A keystroke's rows redraw only where they differ from what the list
+// shows: the same rows again paint nothing.
+TEST_F(JournalWin32, NewRowsRedrawOnlyTheRowsThatDiffer) {
+    putNotes();
+    openMain();
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(4));
+    UpdateWindow(list());
+    std::vector<ListRow> rows = journal().列表框1.rows();
+    journal().列表框1.setRows(rows);
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(list(), &dirty, FALSE)) << "the same rows";
+
+    rows[2].cells[1] = "another title";
+    journal().列表框1.setRows(rows);
+    RECT third{};
+    third.left = LVIR_BOUNDS;
+    SendMessageW(list(), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+    ASSERT_TRUE(GetUpdateRect(list(), &dirty, FALSE));
+    EXPECT_GE(dirty.top, third.top);
+    EXPECT_LE(dirty.bottom, third.bottom);
+    UpdateWindow(list());
+    EXPECT_EQ(cell(2, 2), "another title");
+}
+
 TEST_F(JournalWin32, AClickOnADayListsThatDaysNotesOnly) {
     putNotes();
     openMain();

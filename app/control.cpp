@@ -51,13 +51,28 @@ void Control::fit(const WindowPeer& measure) {
         // The face and the weight stay: only the height gives way.
         while (look_.font.height > 1 && measure.textWidth(text_, look_.font) > place_.width) --look_.font.height;
         break;
+    case Fit::WidenAboutCentre:
+        widenAboutCentre(measure);
+        break;
     }
+}
+
+void Control::widenAboutCentre(const WindowPeer& measure) {
+    // A button's text needs a margin on each side to read as a button's.
+    constexpr int kMargin = 8;
+    const int window = owner_->design().size.width;
+    const int width = std::max(place_.width, measure.textWidth(text_, look_.font) + 2 * kMargin);
+    place_.width = std::min(width, std::max(window - 2 * kMargin, place_.width));
+    while (look_.font.height > 1 && measure.textWidth(text_, look_.font) + 2 * kMargin > place_.width) --look_.font.height;
+    const int centre = design_->place.left + design_->place.width / 2;
+    place_.left = std::max(kMargin, std::min(centre - place_.width / 2, window - kMargin - place_.width));
 }
 
 void Control::refit(const WindowPeer& measure) {
     if (design_->fit == Fit::None) return;
     const Rect place = place_;
     const Font font = look_.font;
+    place_.left = design_->place.left;
     place_.width = design_->place.width;
     look_.font.height = design_->look.font.height;
     fit(measure);

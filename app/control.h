@@ -172,8 +172,10 @@ struct ListRow {
 // How a label makes room for a text longer than the form drew it for,
 // measured when its window loads: widened to the text where the room to its
 // right is free, or its font lowered until the text fits its width where a
-// neighbour stands close.
-enum class Fit { None, WidenToText, ShrinkFontToWidth };
+// neighbour stands close. A notice shows texts the form never knew: each
+// one widens it about its centre, as far as its window's edges allow, and
+// only then lowers its font.
+enum class Fit { None, WidenToText, ShrinkFontToWidth, WidenAboutCentre };
 
 // One row of a window's layout: what the control is when the window loads.
 // A nested control names its parent, a control listed before it; its place
@@ -351,6 +353,7 @@ public:
 private:
     void touch() const;
     void notify(Change what);
+    void widenAboutCentre(const WindowPeer& measure);
 
     Window* owner_ = nullptr;
     const ControlDesign* design_ = nullptr;

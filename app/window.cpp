@@ -247,6 +247,7 @@ void Window::useNotice(Control& button, Control& timer) {
 
 void Window::showNotice(std::string_view text) {
     noticeButton_->setText(text);
+    if (peer_) noticeButton_->refit(*peer_);
     noticeButton_->setVisible(true);
     // Stop first: a countdown still running from an earlier notice is
     // replaced. The new one runs from when the notice reaches the screen,

@@ -16,8 +16,9 @@
 # through the bare system calls (benchmarks/notes/notes_bench.cpp), and typed
 # into while drafts of them are written (benchmarks/drafts/typing_bench.cpp),
 # ten years of jrnl are imported, plain and encrypted
-# (benchmarks/imports/import_bench.cpp), and the lock's crypto on CNG is
-# timed (benchmarks/crypto/cng_bench.cpp).
+# (benchmarks/imports/import_bench.cpp), the lock's crypto on CNG is timed
+# (benchmarks/crypto/cng_bench.cpp), and so is the whole unlock
+# (benchmarks/crypto/unlock_bench.cpp).
 #
 #   benchmarks/run.sh [rounds [program.exe ...]]
 #
@@ -294,3 +295,8 @@ wine_bench import_bench.exe 3650 "$rounds"
 # sealing and opening large notes.
 echo
 wine_bench cng_bench.exe "$rounds"
+
+# The whole unlock as the user waits for it, Enter to the main window, for
+# a key block of each version; the key's moment and the peak memory too.
+echo
+wine_bench unlock_bench.exe "$rounds"

@@ -84,9 +84,9 @@ bool mayWriteOver(Window& owner, const Text& target) {
            kAnswerYes;
 }
 
-std::set<Text> pageNamesTaken(FileSystem& files, const Text& folder) {
+std::set<Text> pageNamesTaken(std::span<const FolderEntry> listing) {
     std::set<Text> taken;
-    for (const FolderEntry& entry : files.listFolder(folder))
+    for (const FolderEntry& entry : listing)
         if (!entry.folder && isNoteFileName(entry.name)) taken.insert(foldedName(stem(entry.name)));
     return taken;
 }

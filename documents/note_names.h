@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "app/types.h"
@@ -8,6 +9,7 @@
 namespace inkmoss {
 
 class FileSystem;
+struct FolderEntry;
 class Program;
 class Window;
 
@@ -37,11 +39,11 @@ Text withTimeLine(std::string_view text, ClockTime time);
 // Enter after Enter never replaces a note.
 bool mayWriteOver(Window& owner, const Text& target);
 
-// The page names (`YYYY-MM-DD`, `YYYY-MM-DD (2)`, ...) that notes directly
-// in `folder` take, whatever their extension (plain, text or encrypted), as
-// `foldedName` gives them: a note of a day holds its page for every kind.
-// A writer of many notes (an import) lists the folder once this way.
-std::set<Text> pageNamesTaken(FileSystem& files, const Text& folder);
+// The page names (`YYYY-MM-DD`, `YYYY-MM-DD (2)`, ...) that the notes of a
+// folder's listing take, whatever their extension (plain, text or
+// encrypted), as `foldedName` gives them: a note of a day holds its page for
+// every kind. A writer of many notes (an import) lists the folder once.
+std::set<Text> pageNamesTaken(std::span<const FolderEntry> listing);
 
 // A name as Windows compares it: the Latin letters in either case.
 Text foldedName(std::string_view name);

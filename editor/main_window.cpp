@@ -67,7 +67,7 @@ std::span<const Row<MainWindow>> MainWindow::layout() {
         {&M::时钟2, {"时钟2", K::Timer, {}, "", false, {}}, &M::keepDraft},
         {&M::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &M::keepDraft},
         {&M::时钟4, {"时钟4", K::Timer, {}, "", false, {}}, &M::checkAway},
-        {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice}, &M::hideNotice},
+        {&M::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {282, 360, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &M::hideNotice},
         {&M::超级按钮_关闭7, {"超级按钮_关闭7", K::ColourButton, {14, 317, 48, 40}, "A", true, kTool(24)}, &M::openSkins},
         {&M::超级按钮_关闭4, {"超级按钮_关闭4", K::ColourButton, {14, 266, 48, 40}, "T", true, kTool(24)}, &M::chooseFont},
         {&M::超文本浏览框1, {"超文本浏览框1", K::WebBrowser, {384, 16, 64, 36}, deployment::kRadioAddress, false, kHidden}},

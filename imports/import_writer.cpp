@@ -1,5 +1,6 @@
 #include "imports/import_writer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/dates.h"
@@ -12,9 +13,22 @@ namespace inkmoss::imports {
 namespace {
 
 // Beside the notes, so a rename puts each in place on the same volume.
-constexpr std::string_view kStaging = "\\.inkmoss-import";
+constexpr std::string_view kStaging = ".inkmoss-import";
 constexpr int kMostOfADay = 10000;
 constexpr int kMostStagings = 100;
+
+Text stagingName(int number) { return Text(kStaging) + (number > 1 ? " (" + std::to_string(number) + ")" : ""); }
+
+bool isStagingName(std::string_view name) {
+    for (int number = 1; number <= kMostStagings; ++number)
+        if (name == stagingName(number)) return true;
+    return false;
+}
+
+void removeFolderAndFiles(FileSystem& files, const Text& folder) {
+    for (const FolderEntry& left : files.listFolder(folder)) files.removeFile(folder + "\\" + left.name);
+    files.removeFolder(folder);
+}
 
 }  // namespace
 
@@ -25,13 +39,29 @@ NoteWriter::NoteWriter(Text folder, Date undatedDay, Seal seal)
 // importing into a shared diary folder at the same time makes another.
 bool NoteWriter::begin(FileSystem& files) {
     if (!staging_.empty()) return true;
+    Text own;
     for (int number = 1; number <= kMostStagings && staging_.empty(); ++number) {
-        const Text name = folder_ + Text(kStaging) + (number > 1 ? " (" + std::to_string(number) + ")" : "");
-        if (files.makeDirectory(name)) staging_ = name;
+        own = stagingName(number);
+        if (files.makeDirectory(folder_ + "\\" + own)) staging_ = folder_ + "\\" + own;
     }
     if (staging_.empty()) return false;
-    taken_ = pageNamesTaken(files, folder_);
+    const std::vector<FolderEntry> listing = files.listFolder(folder_);
+    taken_ = pageNamesTaken(listing);
+    removeLeftovers(files, listing, own);
     return true;
+}
+
+// An import cut short (a crash, a power cut) leaves its folder with notes
+// that never took a name; an import run again writes them anew. One that
+// changed today may be another copy's import under way, brought by the
+// sync service: the day is the file system's, as the writer's own folder,
+// just made, has it.
+void NoteWriter::removeLeftovers(FileSystem& files, std::span<const FolderEntry> listing, const Text& own) {
+    const auto mine = std::find_if(listing.begin(), listing.end(), [&](const FolderEntry& entry) { return entry.name == own; });
+    if (mine == listing.end()) return;
+    for (const FolderEntry& entry : listing)
+        if (entry.folder && entry.name != own && isStagingName(entry.name) && entry.writtenOn < mine->writtenOn)
+            removeFolderAndFiles(files, folder_ + "\\" + entry.name);
 }
 
 Text NoteWriter::slotPath(std::size_t slot) const { return staging_ + "\\" + std::to_string(slot) + ".inkmoss-new"; }
@@ -88,8 +118,7 @@ int NoteWriter::write(FileSystem& files, std::span<const ImportedNote> notes) {
 void NoteWriter::finish(FileSystem& files) {
     seal_ = nullptr;
     if (staging_.empty()) return;
-    for (const FolderEntry& left : files.listFolder(staging_)) files.removeFile(staging_ + "\\" + left.name);
-    files.removeFolder(staging_);
+    removeFolderAndFiles(files, staging_);
     staging_.clear();
 }
 

@@ -13,6 +13,7 @@
 namespace inkmoss {
 class FileSystem;
 class OutputFile;
+struct FolderEntry;
 }
 
 namespace inkmoss::imports {
@@ -45,6 +46,7 @@ public:
 
 private:
     bool begin(FileSystem& files);
+    void removeLeftovers(FileSystem& files, std::span<const FolderEntry> listing, const Text& own);
     Text slotPath(std::size_t slot) const;
     // The note's bytes whole under `slot`, open for the flush.
     std::unique_ptr<OutputFile> stage(FileSystem& files, const ImportedNote& note, std::size_t slot);

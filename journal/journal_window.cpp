@@ -68,7 +68,7 @@ std::span<const Row<JournalWindow>> JournalWindow::layout() {
         {&J::透明标签1, {"透明标签1", K::TransparentLabel, {8, 8, 96, 12}, ui::journal_title, true, label(kBlack), nullptr, Fit::WidenToText}, &J::startDrag},
         {&J::超级按钮_关闭, {"超级按钮_关闭", K::ColourButton, {933, -3, 27, 24}, ui::close_mark, true, kCloseButton}, &J::close},
         {&J::时钟1, {"时钟1", K::Timer, {}, "", false, {}}, &J::hideNotice},
-        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {384, 390, 192, 34}, "", false, kNotice}, &J::hideNotice},
+        {&J::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {384, 390, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &J::hideNotice},
         {&J::编辑框1, {"编辑框1", K::EditBox, {16, 36, 270, 26}, "", true, kBox}, &J::searchChanged},
         {&J::超级按钮1, {"超级按钮1", K::ColourButton, {294, 36, 52, 26}, ui::journal_all, true, kButton}, &J::showAll},
         {&J::超级按钮2, {"超级按钮2", K::ColourButton, {354, 36, 52, 26}, ui::journal_export, true, kButton}, &J::exportListed},

@@ -34,7 +34,7 @@ std::span<const Row<ChangePasswordWindow>> ChangePasswordWindow::layout() {
         {&C::titleLine, {"titleLine", K::TransparentLabel, {4, 8, 48, 12}, ui::change_title, true, label(kBlack), nullptr, Fit::WidenToText}},
         {&C::closeButton, {"closeButton", K::ColourButton, {313, 0, 27, 24}, ui::close_mark, true, kCloseButton}, &C::cancel},
         {&C::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &C::hideNotice},
-        {&C::notice, {"notice", K::ColourButton, {74, 196, 192, 34}, "", false, kNotice}, &C::hideNotice},
+        {&C::notice, {"notice", K::ColourButton, {74, 196, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &C::hideNotice},
         {&C::oldLabel, {"oldLabel", K::TransparentLabel, {40, 50, 84, 20}, ui::change_old, true, label(kWhite)}},
         {&C::oldEntry, {"oldEntry", K::EditBox, {130, 50, 168, 20}, "", true, kPasswordEntry}},
         {&C::oldBacking, {"oldBacking", K::PictureBox, {129, 49, 170, 22}, "", true, kWhiteBacking}},

@@ -34,7 +34,7 @@ std::span<const Row<ForgottenPasswordWindow>> ForgottenPasswordWindow::layout() 
         {&F::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::forgotten_title, true, label(kBlack), nullptr, Fit::WidenToText}},
         {&F::closeButton, {"closeButton", K::ColourButton, {393, 0, 27, 24}, ui::close_mark, true, kCloseButton}, &F::close},
         {&F::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &F::hideNotice},
-        {&F::closeNotice, {"closeNotice", K::ColourButton, {114, 250, 192, 34}, "", false, kNotice}, &F::hideNotice},
+        {&F::closeNotice, {"closeNotice", K::ColourButton, {114, 250, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &F::hideNotice},
         {&F::explanation, {"explanation", K::TransparentLabel, {20, 32, 380, 44}, ui::forgotten_explained, true, kExplanation}},
         {&F::codeCaption, {"codeCaption", K::TransparentLabel, {20, 88, 90, 22}, ui::forgotten_code, true, kCaption}},
         {&F::codeEntry, {"codeEntry", K::EditBox, {111, 89, 288, 20}, "", true, kEntry}},

@@ -33,7 +33,7 @@ std::span<const Row<NewPasswordWindow>> NewPasswordWindow::layout() {
     static const std::array<Row<NewPasswordWindow>, 13> rows{{
         {&N::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::new_password_title, true, label(kBlack), nullptr, Fit::WidenToText}},
         {&N::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &N::hideNotice},
-        {&N::closeNotice, {"closeNotice", K::ColourButton, {114, 228, 192, 34}, "", false, kNotice}, &N::hideNotice},
+        {&N::closeNotice, {"closeNotice", K::ColourButton, {114, 228, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &N::hideNotice},
         {&N::explanation, {"explanation", K::TransparentLabel, {20, 30, 380, 70}, ui::new_password_explained, true, kExplanation}},
         {&N::passwordCaption, {"passwordCaption", K::TransparentLabel, {20, 110, 90, 22}, ui::forgotten_password, true, kCaption}},
         {&N::passwordEntry, {"passwordEntry", K::EditBox, {111, 111, 168, 20}, "", true, kPasswordEntry}},

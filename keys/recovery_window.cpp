@@ -32,7 +32,7 @@ std::span<const Row<RecoveryWindow>> RecoveryWindow::layout() {
     static const std::array<Row<RecoveryWindow>, 11> rows{{
         {&R::titleLine, {"titleLine", K::TransparentLabel, {8, 8, 96, 12}, ui::recovery_title, true, label(kBlack), nullptr, Fit::WidenToText}},
         {&R::noticeTimer, {"noticeTimer", K::Timer, {}, "", false, {}}, &R::hideNotice},
-        {&R::closeNotice, {"closeNotice", K::ColourButton, {114, 200, 192, 34}, "", false, kNotice}, &R::hideNotice},
+        {&R::closeNotice, {"closeNotice", K::ColourButton, {114, 200, 192, 34}, "", false, kNotice, nullptr, Fit::WidenAboutCentre}, &R::hideNotice},
         {&R::explanation, {"explanation", K::TransparentLabel, {20, 30, 380, 56}, ui::recovery_explained, true, kExplanation}},
         {&R::codeLines, {"codeLines", K::TransparentLabel, {20, 92, 380, 64}, "", true, kCode}},
         {&R::storedBlock, {"storedBlock", K::Label, {0, 0, 0, 0}, "", false, label(kBlack)}},

@@ -58,7 +58,7 @@ std::span<const Row<LockWindow>> LockWindow::layout() {
         {&L::forgotLink, {"forgotLink", K::Hyperlink, {352, 205, 72, 18}, ui::lock_forgotten, false, kForgottenLink}, &L::forgotPassword},
         {&L::透明标签7, {"透明标签7", K::TransparentLabel, {136, 198, 75, 28}, ui::lock_password, true, label(kWhite)}},
         {&L::时钟3, {"时钟3", K::Timer, {}, "", false, {}}, &L::hideNotice},
-        {&L::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {161, 282, 192, 34}, ui::lock_notice, false, kNotice}, &L::hideNotice},
+        {&L::超级按钮_关闭9, {"超级按钮_关闭9", K::ColourButton, {161, 282, 192, 34}, ui::lock_notice, false, kNotice, nullptr, Fit::WidenAboutCentre}, &L::hideNotice},
         {&L::外形框3, {"外形框3", K::ShapeBox, {69, 148, 135, 34}, "", false, kProgressBar}},
         {&L::透明标签6, {"透明标签6", K::TransparentLabel, {226, 191, 80, 20}, ui::lock_placeholder, false, label(kBlack, {ui::face_xingshu_vertical, 17, 400})}},
         {&L::时钟2, {"时钟2", K::Timer, {}, "", false, {}}, &L::handOver},

@@ -2,6 +2,7 @@
 // and RedNotebook's month files, each written here from its published form;
 // broken and foreign files refused with where and why; the notes written
 // under free names, plain or encrypted, never over another note.
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -271,6 +272,30 @@ TEST_F(ImportWriting, AnImportCutShortLeavesNoHalfNoteAndCanBeRunAgain) {
         for (const std::string& text : whole) EXPECT_GE(texts.count(text), 1u) << text;
         if (!stopped) break;
     }
+}
+
+// What an import cut short on an earlier day left behind goes at the next
+// import; a folder of today may be another copy's import under way, and a
+// folder of the user's own is never touched.
+TEST_F(ImportWriting, TheNextImportRemovesTheFoldersOfImportsCutShortOnEarlierDays) {
+    const auto age = [&](const std::string& folder) {
+        const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "notes" / folder))
+            std::filesystem::last_write_time(entry.path(), twoDaysAgo);
+        std::filesystem::last_write_time(dir / "notes" / folder, twoDaysAgo);
+    };
+    for (const char* folder : {".inkmoss-import", ".inkmoss-import (2)", ".inkmoss-import (3)", ".inkmoss-imports", "mine"}) {
+        std::filesystem::create_directories(dir / "notes" / folder);
+        putFile(std::string("\\notes\\") + folder + "\\0.inkmoss-new", "staged");
+    }
+    std::filesystem::create_directories(dir / "notes" / ".inkmoss-import (4)");
+    for (const char* folder : {".inkmoss-import", ".inkmoss-import (3)", ".inkmoss-imports", "mine"}) age(folder);
+    age(".inkmoss-import (4)");
+
+    const std::vector<ImportedNote> note{{{2026, 12, 13}, "new"}};
+    ASSERT_EQ(imports::writeNotes(*backend, folder(), note, {}, {}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{".inkmoss-import (2)", ".inkmoss-imports", "2026-12-13.rjb", "mine"}));
+    EXPECT_EQ(fileBytes("\\notes\\.inkmoss-import (2)\\0.inkmoss-new"), "staged") << "written today";
 }
 
 // A disk that fills up stops the import at the note that does not fit:

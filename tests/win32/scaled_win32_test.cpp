@@ -272,6 +272,34 @@ TEST_F(ScaledWin32, TheAboutWindowShowsAllItsLinesWhole) {
     EXPECT_LE(needed.right, place.right - place.left);
 }
 
+TEST_F(ScaledWin32, TheLongestNoticesShowTheirWholeTextWithinTheWindow) {
+    startLocked();
+    LockWindow& lock = program->lock();
+    const HWND window = handle(lock);
+    for (const std::string_view text : {ui::wrong_or_damaged, ui::loaded_up_to_zero, ui::locked_by_hand}) {
+        SCOPED_TRACE(std::string(text));
+        lock.showNotice(text);
+        pump();
+        const HWND notice = child(lock.超级按钮_关闭9);
+        ASSERT_TRUE(IsWindowVisible(notice));
+        RECT inside{}, outer{}, client{};
+        GetClientRect(notice, &inside);
+        const HDC dc = GetDC(notice);
+        const HGDIOBJ previous = SelectObject(dc, static_cast<const Win32ControlPeer*>(lock.超级按钮_关闭9.peer())->font());
+        const std::wstring units = wide(Text(text));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, units.data(), static_cast<int>(units.size()), &extent);
+        SelectObject(dc, previous);
+        ReleaseDC(notice, dc);
+        EXPECT_LE(extent.cx, inside.right) << "the text as drawn fits the notice";
+        GetWindowRect(notice, &outer);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&outer), 2);
+        GetClientRect(window, &client);
+        EXPECT_GE(outer.left, 0);
+        EXPECT_LE(outer.right, client.right) << "within the window";
+    }
+}
+
 TEST_F(ScaledWin32, TheCloseButtonsLieWithinTheirWindowsTheirCrossInTheMiddle) {
     startLocked();
     const std::pair<Window*, const Control*> windows[] = {{&program->about(), &program->about().超级按钮_关闭},
@@ -304,7 +332,8 @@ TEST_F(ScaledWin32, ClicksAtTheScaledPlacesUnlockAndOpenTheAboutWindow) {
     const POINT open = centreOf(lock.超级按钮1.place());
     EXPECT_EQ(ChildWindowFromPoint(lockWindow, open), child(lock.超级按钮1));
     clickAt(lockWindow, open);
-    EXPECT_TRUE(lock.外形框1.visible()) << "the unlock began";
+    // The password is tried on a worker before the progress shows.
+    EXPECT_TRUE(pumpUntil([&] { return lock.外形框1.visible(); }, 5000)) << "the unlock began";
     ASSERT_TRUE(pumpUntil([&] { return program->main().loaded(); }, 10000));
     pump();
 

@@ -1,6 +1,7 @@
 #include "composition/inkmoss.h"
 
 #include "app/backend.h"
+#include "journal/past_years_line.h"
 
 namespace inkmoss {
 
@@ -22,7 +23,8 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
                         [this] {
                             recovery_.withdraw();
                             newPassword_.withdraw();
-                        }},
+                        },
+                    .pastYearsLine = journal::pastYearsLineIn},
             vault_),
       skin_(*this, main_),
       about_(*this),
@@ -31,7 +33,8 @@ Inkmoss::Inkmoss(Backend& backend, Vault::Cost cost)
                        .vault = vault_,
                        .lock = [this] { main_.lockByHand(); },
                        .lasting = main_,
-                       .tell = [this](const Text& line) { main_.showNotice(line); }}),
+                       .tell = [this](const Text& line) { main_.showNotice(line); },
+                       .pastYearsFound = [this](const Text& line) { main_.showPastYears(line); }}),
       recovery_(*this),
       forgotten_(*this, vault_,
                  [this](std::shared_ptr<const Vault::Key> key, const Text& block) { lock_.recovered(std::move(key), block); }),

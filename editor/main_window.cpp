@@ -56,8 +56,10 @@ using K = Kind;
 
 std::span<const Row<MainWindow>> MainWindow::layout() {
     // Stacking order: the first row lies on top.
-    static const std::array<Row<MainWindow>, 26> rows{{
+    static const std::array<Row<MainWindow>, 28> rows{{
         {&M::todayLabel, {"todayLabel", K::TransparentLabel, {584, 439, 30, 14}, ui::main_today, true, kBottomText}, &M::openToday},
+        {&M::pastLine, {"pastLine", K::TransparentLabel, {120, 439, 456, 14}, "", false, kBottomText, nullptr, Fit::None, kLink}, &M::openPastYears},
+        {&M::pastTimer, {"pastTimer", K::Timer, {}, "", false, {}}, &M::lookAtPastYears},
         {&M::透明标签6, {"透明标签6", K::TransparentLabel, {620, 439, 52, 14}, ui::main_journal, true, kBottomText}, &M::openJournal},
         {&M::透明标签5, {"透明标签5", K::TransparentLabel, {2, 438, 112, 14}, ui::main_version, true, kBottomText}},
         {&M::透明标签3, {"透明标签3", K::TransparentLabel, {191, 16, 400, 35}, ui::main_banner, true, label(kWhite, {ui::face_yahei, 37, 400})}, &M::startDrag},
@@ -113,6 +115,7 @@ void MainWindow::onCreated() {
     setTrayIcon(kTrayTip);
     setFocus(编辑框1);
     时钟4.setPeriod(kAwayCheckMs);
+    lookAtPastYearsSoon();
     lastType_ = readSetting(program().backend(), program().runDirectory(), preference(ui::save_type_preference)) == "2"
                     ? kSealedFilter
                     : 0;
@@ -304,6 +307,9 @@ bool MainWindow::onShortcut(char letter) {
     case 'F':
         // The journal puts its own focus in its search box.
         if (program().load(siblings_.journal)) siblings_.journal.onShortcut('F');
+        return true;
+    case 'Y':
+        openPastYears();
         return true;
     default:
         return false;

@@ -27,12 +27,18 @@ public:
         std::function<void()> noteSaved;
         // The diary locked: whatever holds a password goes.
         std::function<void()> locked;
+        // The status bar's line about this day in earlier years, from the
+        // listing of the notes folder; empty when there are none. Runs on a
+        // worker: it may use only the backend's thread-safe calls.
+        std::function<Text(Backend& backend, const Text& folder, Date today)> pastYearsLine;
     };
     MainWindow(Program& program, Siblings siblings, Vault& vault);
 
     static constexpr std::string_view kTrayTip = "Inkmoss";
 
     Control todayLabel;  // "今天": today's note, under the time
+    Control pastLine;  // the status bar: "那年今日：…", opens the journal there
+    Control pastTimer;  // looks at the earlier years once shown, then at each new day
     Control 透明标签6;  // "日记本": opens the journal
     Control 透明标签5;  // the version, bottom left
     Control 透明标签3;  // the banner
@@ -83,6 +89,8 @@ public:
     void openNoteFile(const Text& path, std::function<void()> opened = {});
     // "锁定" and Ctrl+L, here or in another window: the diary locks now.
     void lockByHand();
+    // The status bar's line about this day in earlier years, hidden when empty.
+    void showPastYears(const Text& line);
 
 private:
     static std::span<const Row<MainWindow>> layout();
@@ -90,6 +98,12 @@ private:
     void minimise();
     void openAbout();
     void openJournal();
+    // The journal at its "那年今日", as the status bar's line and Ctrl+Y open it.
+    void openPastYears();
+    // The line is looked up once the window is on the screen, on a worker,
+    // and again whenever the day has changed.
+    void lookAtPastYearsSoon();
+    void lookAtPastYears();
     void openChangePassword();
     void openPromotion();
     void exitProgram();
@@ -171,6 +185,8 @@ private:
     // Derivations of other passwords' notes not yet come back; the wait
     // cursor shows while there are any.
     int deriving_ = 0;
+    // The day the status bar's line was last looked up for.
+    Date pastDay_;
 };
 
 }  // namespace inkmoss

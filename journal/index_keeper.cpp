@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "app/backend.h"
@@ -37,7 +38,25 @@ struct IndexKeeper::CacheFile {
     std::mutex writing;
     // A hash of the bytes the file holds, as read or last written.
     std::size_t held = 0;
+    // Saves are numbered as they are asked for: one that reaches the file
+    // after a newer one (or after the cache was emptied) would put back what
+    // the newer one left out, so it writes nothing.
+    std::uint64_t asked = 0;
+    std::uint64_t done = 0;
 };
+
+namespace {
+
+// Whether a note the cache may name is gone from `listed`: one it held when
+// read, or one the index held before.
+bool anyGone(const Index& listed, const Index& previous, const Memory& memory) {
+    std::set<Text> paths;
+    for (const EntryPointer& entry : listed.entries()) paths.insert(entry->path);
+    return std::ranges::any_of(previous.entries(), [&](const EntryPointer& entry) { return !paths.contains(entry->path); }) ||
+           std::ranges::any_of(memory, [&](const auto& remembered) { return !paths.contains(remembered.first); });
+}
+
+}  // namespace
 
 void IndexKeeper::ownerLoaded(Text titleCache) {
     running_ = again_ = listed_ = false;
@@ -58,9 +77,10 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
     // The cache serves the first look of a run: later ones keep what the
     // index holds.
     const Text cache = std::exchange(cacheRead_, true) ? Text() : titleCache_;
+    auto gone = std::make_shared<bool>(false);
     inBackground(
         owner,
-        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_, open = open_] {
+        [&backend, folder = folder_, previous = index_, cache, file = cacheFile_, open = open_, gone] {
             Memory memory;
             if (!cache.empty()) {
                 const FileRead read = backend.readFile(cache);
@@ -71,6 +91,7 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
                 }
             }
             Index listed = listNotesIn(backend, folder, previous, memory);
+            *gone = anyGone(listed, previous, memory);
             // A few notes to title (those changed since, the encrypted ones)
             // come with the list rather than a step behind it.
             const auto untitled = static_cast<std::size_t>(std::ranges::count_if(
@@ -78,10 +99,13 @@ void IndexKeeper::refresh(Window& owner, Text folder, std::function<void()> chan
             if (untitled > 0 && untitled <= kTitledWithList) listed = readWaiting(backend, listed, untitled, open);
             return listed;
         },
-        [this, &owner](Index fresh) {
+        [this, &owner, gone](Index fresh) {
             // The first listing is news even when it found nothing.
             const bool first = !std::exchange(listed_, true);
             if (!publish(std::move(fresh)) && first && changed_) changed_();
+            // A deleted note's title leaves the cache now, not at the end of
+            // a complete read that closing the journal may cut short.
+            if (*gone) rememberTitles(owner);
             readMore(owner);
         });
 }
@@ -118,11 +142,14 @@ void IndexKeeper::finished(Window& owner) {
 void IndexKeeper::rememberTitles(Window& owner) {
     if (titleCache_.empty()) return;
     Backend& backend = owner.program().backend();
+    const std::uint64_t save = ++cacheFile_->asked;
     backend.runInBackground(
-        [&backend, path = titleCache_, folder = folder_, index = index_, file = cacheFile_] {
+        [&backend, path = titleCache_, folder = folder_, index = index_, file = cacheFile_, save] {
             const std::string bytes = encodeTitleCache(folder, index);
             const std::size_t hash = std::hash<std::string>{}(bytes);
             const std::lock_guard writing(file->writing);
+            if (save < file->done) return;
+            file->done = save;
             if (hash != file->held && replaceFile(backend, path, bytes)) file->held = hash;
         },
         owner, [] {});
@@ -132,6 +159,7 @@ void IndexKeeper::forgetTitles(Backend& backend) {
     if (titleCache_.empty() || !cacheFile_) return;
     // An empty file is a damaged cache, ignored whole by the next run.
     const std::lock_guard writing(cacheFile_->writing);
+    cacheFile_->done = ++cacheFile_->asked;
     if (replaceFile(backend, titleCache_, "")) cacheFile_->held = std::hash<std::string>{}("");
 }
 

@@ -15,6 +15,7 @@
 #include "journal/journal_export.h"
 #include "journal/journal_rows.h"
 #include "journal/journal_search.h"
+#include "journal/past_years_line.h"
 #include "vault/vault.h"
 
 namespace inkmoss {
@@ -125,6 +126,11 @@ bool JournalWindow::onShortcut(char letter) {
         links_.lock();
         return true;
     }
+    if (letter == 'Y') {
+        setFocus(pastYears);
+        choosePastYear();
+        return true;
+    }
     if (letter != 'F') return false;
     setFocus(编辑框1);
     return true;
@@ -185,7 +191,9 @@ void JournalWindow::showListing(journal::Listing listing, bool typed) {
     previewTimer.setPeriod(0);
     if (typed) previewTimer.setPeriod(kPreviewPauseMs);
     else showPreview(listing.notes.empty() ? nullptr : listing.notes.front());
-    列表框1.setRows(std::move(listing.rows));
+    // Another letter that finds the same rows draws nothing, and the row
+    // the user chose stays chosen.
+    if (listing.rows != 列表框1.rows()) 列表框1.setRows(std::move(listing.rows));
 }
 
 void JournalWindow::previewFollows() {
@@ -273,9 +281,19 @@ void JournalWindow::showPreview(const journal::EntryPointer& note) {
 
 void JournalWindow::showPastYears() {
     journal::Listing past = journal::pastYears(index(), program().backend().today());
+    if (links_.pastYearsFound && keeper_.listed()) links_.pastYearsFound(journal::pastYearsLine(past));
     const std::string_view heading = past.rows.empty() ? ui::journal_past_none : ui::journal_past_heading;
     if (heading != pastHeading.text()) pastHeading.setText(heading);
-    if (past.rows != pastYears.rows()) pastYears.setRows(std::move(past.rows));
+    if (past.rows == pastYears.rows()) return;
+    pastYears.setRows(std::move(past.rows));
+    // Asked for before the notes were listed, or its rows written anew.
+    if (focus() == &pastYears) choosePastYear();
+}
+
+void JournalWindow::choosePastYear() {
+    if (pastYears.rows().empty() || pastYears.selectedRow() >= 0) return;
+    pastYears.setSelectedRow(0);
+    showPreview(noteAt(pastYears, 0));
 }
 
 void JournalWindow::exportListed() {

@@ -35,6 +35,9 @@ public:
         Window& lasting;
         // Says a line where the user is while the journal is closed.
         std::function<void(const Text&)> tell;
+        // The line about this day in earlier years, each time the notes
+        // were looked at; empty when there are none.
+        std::function<void(const Text&)> pastYearsFound;
     };
     JournalWindow(Program& program, Links links);
 
@@ -99,6 +102,8 @@ private:
     // none shows how to begin when the folder holds no note.
     void showPreview(const journal::EntryPointer& note);
     void showPastYears();
+    // "那年今日" with the keyboard in it and its first note in the preview.
+    void choosePastYear();
     journal::EntryPointer noteAt(const Control& list, int row) const;
     void exportListed();
     // "全部加密": the notes one at a time, each on a worker, the bar

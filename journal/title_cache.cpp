@@ -46,7 +46,11 @@ private:
     std::size_t at_ = 0;
 };
 
-bool remembered(const Entry& entry) { return entry.read && entry.readable && !entry.sealed && !isEncryptedName(entry.name); }
+// A note titled from an earlier cache and not read since is kept as it was:
+// a save before the complete read must not forget it.
+bool remembered(const Entry& entry) {
+    return ((entry.read && entry.readable) || entry.remembered) && !entry.sealed && !isEncryptedName(entry.name);
+}
 
 }  // namespace
 

@@ -22,8 +22,9 @@ struct Remembered {
 using Memory = std::map<Text, Remembered>;
 
 // The title cache's bytes for the notes of `folder` in `index`: every plain
-// note read and readable. Encrypted notes are left out, their titles being
-// as secret as their text. The format is the README's.
+// note read and readable, or titled from the cache and unchanged since.
+// Encrypted notes are left out, their titles being as secret as their text.
+// The format is the README's.
 std::string encodeTitleCache(const Text& folder, const Index& index);
 // What the bytes remember of the notes of `folder`; nothing for bytes that
 // are damaged, of another version or of another folder.

@@ -14,6 +14,7 @@
 #include "journal/journal_index.h"
 #include "journal/journal_rows.h"
 #include "journal/journal_search.h"
+#include "journal/past_years_line.h"
 #include "journal/title_cache.h"
 #include "platform/headless/headless_backend.h"
 #include "vault/vault.h"
@@ -297,6 +298,40 @@ TEST_F(JournalFolder, ThisDayInEarlierYearsListsItsNotesLatestYearFirst) {
     EXPECT_EQ(years({2028, 2, 28}), (Rows{{gb("2023 年的今天"), "a 28th"}}));
 }
 
+TEST(JournalPastYears, TheStatusLineNamesTheYearsOfTodayOrCountsThemWhenMany) {
+    struct Case {
+        std::vector<Date> days;
+        Date today;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, {2026, 12, 13}, ""},
+        // Today itself, the day before, a later year.
+        {{{2026, 12, 13}, {2025, 12, 12}, {2027, 12, 13}}, {2026, 12, 13}, ""},
+        {{{2019, 12, 13}}, {2026, 12, 13}, "那年今日：2019 年的今天写过一篇"},
+        {{{2021, 12, 13}, {2019, 12, 13}}, {2026, 12, 13}, "那年今日：2019、2021 年的今天各写过一篇"},
+        {{{2024, 12, 13}, {2024, 12, 13}}, {2026, 12, 13}, "那年今日：2024 年的今天共写过 2 篇"},
+        {{{2024, 12, 13}, {2019, 12, 13}, {2024, 12, 13}}, {2026, 12, 13}, "那年今日：2019、2024 年的今天共写过 3 篇"},
+        {{{2023, 12, 13}, {2021, 12, 13}, {2019, 12, 13}}, {2026, 12, 13}, "那年今日：2019、2021、2023 年的今天各写过一篇"},
+        {{{2025, 12, 13}, {2024, 12, 13}, {2024, 12, 13}, {2020, 12, 13}, {2018, 12, 13}},
+         {2026, 12, 13},
+         "那年今日：2018 年以来，有 4 年的今天写过，共 5 篇"},
+        // The 29th of February is remembered on the 28th of a year without one.
+        {{{2024, 2, 29}}, {2026, 2, 28}, "那年今日：2024 年的今天写过一篇"},
+    };
+    for (const Case& c : cases) {
+        std::vector<EntryPointer> entries;
+        for (const Date day : c.days)
+            entries.push_back(std::make_shared<const Entry>(Entry{.path = dateText(day) + std::to_string(entries.size()), .date = day}));
+        EXPECT_EQ(pastYearsLine(pastYears(Index(entries), c.today)), gb(c.line)) << c.line;
+    }
+    // A sync service's copy stands in the panel, but is no note of its own.
+    const Index copied({std::make_shared<const Entry>(Entry{.path = "a", .date = {2019, 12, 13}}),
+                        std::make_shared<const Entry>(Entry{.path = "b", .date = {2019, 12, 13}, .conflictOf = "a"})});
+    EXPECT_EQ(pastYears(copied, {2026, 12, 13}).rows.size(), 2u);
+    EXPECT_EQ(pastYearsLine(pastYears(copied, {2026, 12, 13})), gb("那年今日：2019 年的今天写过一篇"));
+}
+
 TEST_F(JournalFolder, EveryEncodingTheEditorOpensIsSearchedAsItsText) {
     const std::string word = "公园";
     put("gbk.rjb", gb("去公园"));
@@ -513,6 +548,12 @@ TEST_F(JournalFolder, TheCacheTitlesUnchangedPlainNotesAndWhatChangedIsReadFirst
                                                       gb("不变的一篇") + " 7"}));
     EXPECT_FALSE(allTitled(listed));
     EXPECT_TRUE(listNotes(listed, gb("正文")).rows.empty()) << "the search waits for the read";
+    // Saved before any read, the cache keeps the unchanged note and forgets
+    // the notes changed, renamed and deleted.
+    const std::optional<Memory> kept = decodeTitleCache(encodeTitleCache(folder(), listed), folder());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->begin()->second.title, gb("不变的一篇"));
 
     // The notes known by name only are read first, the remembered one last.
     const Index titled = readWaiting(*backend, listed, 5, vault->opener());

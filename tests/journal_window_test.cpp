@@ -41,6 +41,14 @@ protected:
         backend->pressEnter();
         backend->runPending();
     }
+    // The next run over the notes put so far: unlocked, the main window up
+    // and its status bar looked up.
+    void nextRun() {
+        restart();
+        startAndUnlock();
+        for (int waited = 0; !main().loaded() && waited < 4500; waited += 10) backend->advance(10);
+        ASSERT_TRUE(main().loaded());
+    }
     void putYear() {
         putNote("2026-12-13.rjb", gb("今天去公园散步\r\n很开心"));
         putNote("2026-12-12.rjb", gb("读书的一天"));
@@ -120,6 +128,28 @@ TEST_F(JournalTest, TheNextRunListsTheSameFromTheTitleCacheWhateverStateItIsIn) 
         EXPECT_EQ(journal().透明标签2.text(), summary) << state.size();
         EXPECT_EQ(fileBytes(ui::journal_title_cache), cache) << "written anew after " << state.size();
     }
+}
+
+// A note deleted while the program was not running: the first listing of
+// the next run saves the cache without it, even when the journal closes
+// before every note is read.
+TEST_F(JournalTest, ADeletedNoteLeavesTheTitleCacheAtTheNextListing) {
+    putYear();
+    openJournal();
+    ASSERT_NE(fileBytes(ui::journal_title_cache).value_or("").find(gb("读书的一天")), std::string::npos);
+    std::filesystem::remove(hostPath(Text(ui::notes_folder) + "\\2026-12-12.rjb"));
+    restart();
+    startAndUnlock();
+    backend->advance(4500);
+    ASSERT_TRUE(backend->pressShortcut(main(), 'F'));
+    while (journal().index().entries().size() != 3) ASSERT_TRUE(backend->runOne());
+    ASSERT_FALSE(journal::allRead(journal().index()));
+    backend->pressEscape(journal());
+    backend->runPending();
+    const std::string cache = fileBytes(ui::journal_title_cache).value_or("");
+    EXPECT_EQ(cache.find(gb("读书的一天")), std::string::npos);
+    for (const char* kept : {"今天去公园散步", "又去了公园 Park", "春天来了"})
+        EXPECT_NE(cache.find(gb(kept)), std::string::npos) << kept << ": titled from the cache, not read again yet";
 }
 
 TEST_F(JournalTest, AnEncryptedNoteIsListedAndFoundWhileTheJournalIsOpenAndForgottenWhenItCloses) {
@@ -310,9 +340,9 @@ TEST_F(JournalTest, ThePreviewShowsTheChosenNoteWithEveryMatchMarkedAndFollowsTh
     EXPECT_EQ(preview.text(), "") << "nothing found, nothing to read";
 }
 
-// A keystroke writes the rows; the preview follows once the typing pauses,
-// its text only when another note comes first. Neither the calendar nor
-// the totals nor the earlier years change with the search.
+// A keystroke writes the rows when they differ; the preview follows once
+// the typing pauses, its text only when another note comes first. Neither
+// the calendar nor the totals nor the earlier years change with the search.
 TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
     putYear();
     openJournal();
@@ -330,7 +360,7 @@ TEST_F(JournalTest, AKeystrokeWritesTheRowsAndThePreviewFollowsAPause) {
     backend->advance(kTypingPause - 1);
     EXPECT_EQ(written(), W{});
     backend->type(journal().编辑框1, gb("公园"));
-    EXPECT_EQ(written(), (W{{"列表框1", Change::Rows}}));
+    EXPECT_EQ(written(), W{}) << "the same rows, drawn already";
     backend->advance(kTypingPause - 1);
     EXPECT_EQ(written(), W{}) << "a keystroke begins the wait anew";
     backend->advance(1);
@@ -373,6 +403,83 @@ TEST_F(JournalTest, ThisDayInEarlierYearsIsListedAndOneStepFromThePreviewAndTheE
     enter();
     EXPECT_EQ(main().编辑框1.text(), gb("七年前的今天"));
     EXPECT_EQ(main().编辑框2.text(), notes() + "\\2019\\2019-12-13.txt");
+}
+
+// The main window's status bar: the earlier years of this day, looked up
+// once the window is on the screen and again on each new day.
+TEST_F(JournalTest, TheStatusBarTellsOfThisDayInEarlierYearsAndFollowsTheDay) {
+    putYear();
+    putNote("2019/2019-12-13.txt", gb("七年前的今天"));
+    putNote("2024-12-13.rjb", gb("两年前的今天"));
+    putNote("2025-12-14.rjb", gb("去年的明天"));
+    nextRun();
+    Control& line = main().pastLine;
+    EXPECT_FALSE(line.visible()) << "nothing is looked up before the window is on the screen";
+    backend->advance(500);
+    EXPECT_TRUE(line.visible());
+    EXPECT_EQ(line.text(), gb("那年今日：2019、2024 年的今天各写过一篇"));
+
+    const int works = backend->backgroundWork;
+    backend->advance(60000 * 3);
+    EXPECT_EQ(backend->backgroundWork, works) << "the same day is not looked up again";
+    backend->todayIs = {2026, 12, 14};
+    backend->advance(60000);
+    EXPECT_EQ(line.text(), gb("那年今日：2025 年的今天写过一篇"));
+    backend->todayIs = {2026, 12, 15};
+    backend->advance(60000);
+    EXPECT_FALSE(line.visible());
+    EXPECT_EQ(line.text(), "");
+}
+
+// Clicked, or Ctrl+Y: the journal opens at "那年今日", the keyboard in its
+// list and its first note in the preview, whether the journal knows the
+// notes yet or not.
+TEST_F(JournalTest, TheStatusLineAndCtrlYOpenTheJournalAtThisDayInEarlierYears) {
+    putYear();
+    putNote("2019/2019-12-13.txt", gb("七年前的今天"));
+    putNote("2024-12-13.rjb", gb("两年前的今天"));
+    nextRun();
+    backend->advance(500);
+    ASSERT_TRUE(main().pastLine.visible());
+    backend->click(main().pastLine);
+    ASSERT_TRUE(journal().loaded());
+    EXPECT_EQ(journal().focus(), &journal().pastYears);
+    backend->runPending();
+    EXPECT_EQ(journal().pastYears.selectedRow(), 0);
+    EXPECT_EQ(journal().preview.text(), gb("两年前的今天"));
+    enter();
+    EXPECT_EQ(main().编辑框1.text(), gb("两年前的今天"));
+
+    backend->pressEscape(journal());
+    backend->runPending();
+    ASSERT_FALSE(journal().loaded());
+    ASSERT_TRUE(backend->pressShortcut(main(), 'Y'));
+    ASSERT_TRUE(journal().loaded());
+    EXPECT_EQ(journal().focus(), &journal().pastYears);
+    EXPECT_EQ(journal().pastYears.selectedRow(), 0) << "known from the last opening";
+    backend->chooseRow(journal().pastYears, 1);
+    ASSERT_TRUE(backend->pressShortcut(main(), 'Y'));
+    EXPECT_EQ(journal().pastYears.selectedRow(), 1) << "a note chosen stays chosen";
+    EXPECT_EQ(journal().preview.text(), gb("七年前的今天"));
+
+    main().onAway();
+    backend->runPending();
+    ASSERT_FALSE(journal().loaded());
+    backend->pressShortcut(main(), 'Y');
+    EXPECT_FALSE(journal().loaded()) << "never past the lock";
+}
+
+// The journal looks at the notes more often than the status bar: what it
+// finds there, the line says too.
+TEST_F(JournalTest, TheStatusLineFollowsWhatTheJournalFinds) {
+    putNote("2024-12-13.rjb", gb("两年前的今天"));
+    openJournal();
+    EXPECT_EQ(main().pastLine.text(), gb("那年今日：2024 年的今天写过一篇"));
+    backend->activateOtherProgram();
+    putNote("2018-12-13.rjb", gb("别的程序写的"));
+    backend->peerOf(journal()).activate();
+    backend->runPending();
+    EXPECT_EQ(main().pastLine.text(), gb("那年今日：2018、2024 年的今天各写过一篇"));
 }
 
 TEST_F(JournalTest, WithoutEarlierYearsThePanelSaysSo) {

@@ -44,7 +44,7 @@ TEST_F(KeyboardTest, TheTabOrderOfEachWindowReadsItFromTheTopAndFromTheLeft) {
     EXPECT_EQ(namesOf(program->main().tabOrder()),
               (Names{"超级按钮_关闭1", "超级按钮_关闭", "编辑框1", "超级按钮_关闭2", "超级按钮_关闭3", "超级按钮_关闭6",
                      "超级按钮_关闭5", "超级按钮_关闭4", "超级按钮_关闭7", "超级按钮_关闭9", "超级按钮_关闭8", "编辑框2",
-                     "透明标签1", "透明标签2"}));
+                     "透明标签1", "pastLine", "透明标签2"}));
     program->load(program->about());
     EXPECT_EQ(namesOf(program->about().tabOrder()), (Names{"超级按钮_关闭"}));
     program->load(program->skin());

@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
 
     // The handler's parts, each done again alone: the preview given a
     // note and its marks, the list given a screen of rows.
-    std::vector<double> previewSet, marksSet, rowsSet;
+    std::vector<double> previewSet, marksSet, rowsSet, rowsWritten, workerStarted, editOnly;
     const inkmoss::journal::Listing screen =
         inkmoss::journal::listNotes(journal.index(), inkmoss::narrow(L"\x516C\x56ED"), {}, {24, 300});
     for (std::size_t i = 0; i < 20 && i < screen.notes.size(); ++i) {
@@ -281,12 +281,62 @@ int main(int argc, char** argv) {
         marksSet.push_back(now() - start);
         start = now();
         journal.列表框1.setRows(std::vector<inkmoss::ListRow>(screen.rows.begin() + (i % 2), screen.rows.end()));
+        rowsWritten.push_back(now() - start);
+        pumpWaiting();
         rowsSet.push_back(now() - start);
+        // A worker started and nothing asked of it, as each keystroke starts
+        // the search of the rest.
+        start = now();
+        backend.runInBackground([] {}, journal, [] {});
+        workerStarted.push_back(now() - start);
         pumpWaiting();
     }
+    // The list view's own calls that a write of rows makes, each alone,
+    // over the rows the search found last.
+    const auto rowCount = static_cast<WPARAM>(journal.列表框1.rows().size());
+    struct ListCall {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<double> times;
+    };
+    ListCall calls[] = {
+        {"LVM_SETITEMCOUNT", LVM_SETITEMCOUNT, rowCount, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL, {}},
+        {"LVM_GETNEXTITEM (chosen)", LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, {}},
+        {"LVM_GETSELECTEDCOUNT", LVM_GETSELECTEDCOUNT, 0, 0, {}},
+        {"LVM_GETNEXTITEM (focused)", LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED, {}},
+        {"LVM_GETTOPINDEX", LVM_GETTOPINDEX, 0, 0, {}},
+        {"LVM_GETCOUNTPERPAGE", LVM_GETCOUNTPERPAGE, 0, 0, {}},
+        {"LVM_REDRAWITEMS (one row)", LVM_REDRAWITEMS, 0, 0, {}},
+    };
+    for (int i = 0; i < 20; ++i)
+        for (ListCall& call : calls) {
+            const double start = now();
+            SendMessageW(list, call.message, call.wParam, call.lParam);
+            call.times.push_back(now() - start);
+            pumpWaiting();
+        }
+    std::printf("  the list view's calls alone, median (p95):");
+    for (const ListCall& call : calls) std::printf(" %s %.1f (%.1f) ms;", call.name, median(call.times), percentile95(call.times));
+    std::printf("\n");
+
+    // The search box's own part of a keystroke: a character typed into a
+    // plain edit box of the same window, which no handler answers.
+    const HWND plain = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, GetParent(box), nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        const double start = now();
+        SendMessageW(plain, WM_CHAR, i < 10 ? L'a' : L'\b', 1);
+        editOnly.push_back(now() - start);
+    }
+    DestroyWindow(plain);
     std::printf("  apart, median (p95): the preview's text %.1f (%.1f) ms, its marks %.1f (%.1f) ms, the list's rows %.1f (%.1f) ms\n",
                 median(previewSet), percentile95(previewSet), median(marksSet), percentile95(marksSet), median(rowsSet),
                 percentile95(rowsSet));
+    std::printf("  the list's rows written, unpainted %.1f (%.1f) ms, a worker started %.1f (%.1f) ms, a character\n"
+                "  typed into an edit box no handler answers %.1f (%.1f) ms\n",
+                median(rowsWritten), percentile95(rowsWritten), median(workerStarted), percentile95(workerStarted),
+                median(editOnly), percentile95(editOnly));
 
     for (const double until = now() + holdSeconds * 1000.0; now() < until;) {
         pumpWaiting();

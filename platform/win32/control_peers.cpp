@@ -119,7 +119,7 @@ void Win32ControlPeer::createList() {
     clipToParents();
     applyLook();
     if (list) {
-        lists::showRows(hwnd_, control_);
+        lists::showRows(hwnd_, control_, shownRows_);
     } else {
         lists::showChosenDay(hwnd_, control_.storedDate());
         lists::showMarkedDays(hwnd_, control_);
@@ -266,7 +266,7 @@ void Win32ControlPeer::changed(Change what) {
         if (webView_) webView_->navigate(control_.storedAddress());
         break;
     case Change::Rows:
-        if (hwnd_) lists::showRows(hwnd_, control_);
+        if (hwnd_) lists::showRows(hwnd_, control_, shownRows_);
         break;
     case Change::Selection:
         if (hwnd_ && control_.design().kind == Kind::ListView) lists::showChosenRow(hwnd_, control_.storedRow());

@@ -96,6 +96,8 @@ private:
     // The texts a list view or a calendar was last given to show.
     std::wstring shownCell_;
     std::vector<MONTHDAYSTATE> shownMonths_;
+    // What the list's first screen shows (lists::showRows).
+    std::vector<std::vector<Text>> shownRows_;
 };
 
 }  // namespace inkmoss

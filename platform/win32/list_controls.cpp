@@ -101,23 +101,45 @@ void showColumns(HWND list, const Control& control, Scale scale) {
         SendMessageW(list, LVM_SETCOLUMNWIDTH, i, scale.device(columns[i].width));
 }
 
-void showRows(HWND list, const Control& control) {
+void showRows(HWND list, const Control& control, ShownRows& shown) {
     const Writing program;
-    SendMessageW(list, LVM_SETITEMCOUNT, control.rows().size(), 0);
+    const auto& rows = control.rows();
+    const bool scrolled = SendMessageW(list, LVM_GETTOPINDEX, 0, 0) > 0;
+    // The list erases only what lies between the old count and the new;
+    // the rows that stay are compared below.
+    if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(rows.size()))
+        SendMessageW(list, LVM_SETITEMCOUNT, rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // The rows are new: nothing stays chosen, and the list starts at the top.
     showChosenRow(list, -1);
-    if (!control.rows().empty()) SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
-    InvalidateRect(list, nullptr, TRUE);
+    const auto screen = static_cast<std::size_t>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    ShownRows now;
+    for (std::size_t i = 0; i < rows.size() && i < screen; ++i) {
+        std::vector<Text> texts{i == 0 || rows[i - 1].group != rows[i].group ? rows[i].group : Text()};
+        texts.insert(texts.end(), rows[i].cells.begin(), rows[i].cells.end());
+        now.push_back(std::move(texts));
+    }
+    if (scrolled) {
+        SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+        InvalidateRect(list, nullptr, TRUE);
+    } else {
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (i >= shown.size() || shown[i] != now[i]) SendMessageW(list, LVM_REDRAWITEMS, i, i);
+    }
+    shown = std::move(now);
 }
 
 void showChosenRow(HWND list, int row) {
     const Writing program;
     // Only the row chosen now lets go: a change to every row would visit
-    // ten years of them.
+    // ten years of them. The look for a chosen row visits them too, so it
+    // is made only when the list counts one.
     LVITEMW none{.stateMask = LVIS_SELECTED | LVIS_FOCUSED};
-    for (const UINT which : {LVNI_SELECTED, LVNI_FOCUSED})
+    const bool anyChosen = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0;
+    for (const UINT which : {LVNI_SELECTED, LVNI_FOCUSED}) {
+        if (which == LVNI_SELECTED && !anyChosen) continue;
         if (const auto chosen = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which); chosen >= 0)
             SendMessageW(list, LVM_SETITEMSTATE, chosen, reinterpret_cast<LPARAM>(&none));
+    }
     if (row < 0) return;
     LVITEMW chosen{.state = LVIS_SELECTED | LVIS_FOCUSED, .stateMask = LVIS_SELECTED | LVIS_FOCUSED};
     SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&chosen));

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "app/control.h"
 #include "platform/win32/scale.h"
@@ -21,7 +22,11 @@ bool prepare();
 // rows are one count, not ten thousand insertions.
 HWND createListView(HWND parent, const RECT& place, UINT_PTR id, const Control& control, Scale scale);
 void showColumns(HWND list, const Control& control, Scale scale);
-void showRows(HWND list, const Control& control);
+// What the rows of a list's first screen show, as the program last wrote
+// them: the next write redraws only the rows whose texts differ, so a
+// keystroke that leaves the first rows as they were paints none of them.
+using ShownRows = std::vector<std::vector<Text>>;
+void showRows(HWND list, const Control& control, ShownRows& shown);
 void showChosenRow(HWND list, int row);
 // Whether the program itself is changing a list's rows or chosen row now:
 // what the list reports meanwhile is no choice of the user's.

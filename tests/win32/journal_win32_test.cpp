@@ -11,6 +11,7 @@
 
 #include "app/ui_texts.h"
 #include "journal/journal_index.h"
+#include "journal/journal_rows.h"
 #include "journal/journal_window.h"
 #include "tests/win32/program_fixture.h"
 
@@ -175,6 +176,32 @@ TEST_F(JournalWin32, TypingListsExactlyTheNotesThatHoldTheWordAndEnterOpensTheFi
     EXPECT_EQ(journal().列表框1.selectedRow(), 1);
     press(VK_RETURN, list());
     EXPECT_EQ(main().编辑框1.text(), "PARK");
+}
+
+// A keystroke's rows redraw only where they differ from what the list
+// shows: the same rows again paint nothing.
+TEST_F(JournalWin32, NewRowsRedrawOnlyTheRowsThatDiffer) {
+    putNotes();
+    openMain();
+    ctrl('F', text());
+    ASSERT_TRUE(journal().loaded());
+    ASSERT_TRUE(listedSoon(4));
+    UpdateWindow(list());
+    std::vector<ListRow> rows = journal().列表框1.rows();
+    journal().列表框1.setRows(rows);
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(list(), &dirty, FALSE)) << "the same rows";
+
+    rows[2].cells[1] = "another title";
+    journal().列表框1.setRows(rows);
+    RECT third{};
+    third.left = LVIR_BOUNDS;
+    SendMessageW(list(), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+    ASSERT_TRUE(GetUpdateRect(list(), &dirty, FALSE));
+    EXPECT_GE(dirty.top, third.top);
+    EXPECT_LE(dirty.bottom, third.bottom);
+    UpdateWindow(list());
+    EXPECT_EQ(cell(2, 2), "another title");
 }
 
 TEST_F(JournalWin32, AClickOnADayListsThatDaysNotesOnly) {
@@ -420,6 +447,31 @@ TEST_F(JournalWin32, ThisDayInEarlierYearsListsTheNotesOfTodayInEarlierYears) {
     SetFocus(past);
     press(VK_DOWN, past);
     EXPECT_EQ(previewed(child(journal().preview)).text, L"three years ago today");
+}
+
+// The main window's status bar, painted on its face: the line comes once
+// the window is up, and a click where it stands opens the journal at
+// "那年今日" with the keyboard in its list and the note in the preview.
+TEST_F(JournalWin32, TheStatusBarTellsOfThisDayInEarlierYearsAndAClickOpensTheJournalThere) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char earlier[16];
+    snprintf(earlier, sizeof(earlier), "%04d-%02d-%02d", now.wYear - 4, now.wMonth, now.wDay);
+    makeFolder(notes());
+    writeFile(notes() + "\\" + earlier + ".rjb", "four years ago today");
+    openMain();
+    ASSERT_TRUE(pumpUntil([&] { return main().pastLine.visible(); }, 10000));
+    EXPECT_EQ(main().pastLine.text(), journal::filledIn(ui::past_line_one, {std::to_string(now.wYear - 4)}));
+    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 445));
+    SendMessageW(window(), WM_LBUTTONUP, 0, MAKELPARAM(200, 445));
+    pump();
+    ASSERT_TRUE(journal().loaded());
+    const HWND past = child(journal().pastYears);
+    EXPECT_EQ(GetFocus(), past);
+    ASSERT_TRUE(pumpUntil([&] { return SendMessageW(past, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == 0; }, 10000));
+    EXPECT_EQ(previewed(child(journal().preview)).text, L"four years ago today");
+    press(VK_RETURN, past);
+    EXPECT_EQ(main().编辑框1.text(), "four years ago today");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/win32/control_peers.h"
 #include "platform/win32/win32_backend.h"
 #include "tests/vault_blocks.h"
+#include "tests/win32/message_pump.h"
 #include "platform/win32/system_text.h"
 #include "vault/base64.h"
 #include "vault/vault.h"
@@ -34,23 +35,6 @@ namespace {
 using inkmoss::Text;
 
 constexpr char kPassword[] = "correct horse battery staple";
-
-// Handles the program's messages until `done` holds or a minute has passed.
-bool pumpUntil(const std::function<bool()>& done) {
-    const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (!done()) {
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline) return false;
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-        }
-    }
-    return true;
-}
 
 HWND child(const inkmoss::Control& control) {
     return static_cast<inkmoss::Win32ControlPeer*>(control.peer())->handle();
@@ -75,16 +59,16 @@ std::optional<Timing> unlockOnce(const std::wstring& folder, const std::string& 
     inkmoss::Inkmoss program(backend);
     program.start();
     inkmoss::LockWindow& lock = program.lock();
-    if (!pumpUntil([&] { return lock.loaded() && IsWindowVisible(child(lock.编辑框2)); })) return std::nullopt;
+    if (!inkmoss::pumpUntil([&] { return lock.loaded() && IsWindowVisible(child(lock.编辑框2)); }, 60000)) return std::nullopt;
     SetWindowTextW(child(lock.编辑框2), inkmoss::wide(kPassword).c_str());
     const double enter = bench::now();
     // Enter in the password presses this button.
     PostMessageW(child(lock.超级按钮1), BM_CLICK, 0, 0);
     double keyReady = 0;
-    const bool shown = pumpUntil([&] {
+    const bool shown = inkmoss::pumpUntil([&] {
         if (keyReady == 0 && program.vault().unlocked()) keyReady = bench::now();
         return program.main().loaded() && program.main().visible() && !lock.loaded();
-    });
+    }, 60000);
     if (!shown || keyReady == 0) {
         std::fprintf(stderr, "key %s, lock window %s, main window %s\n", keyReady ? "ready" : "not ready",
                      lock.loaded() ? "there" : "gone", program.main().loaded() ? "there" : "not made");

@@ -27,6 +27,7 @@
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/window_peer.h"
 #include "tests/tray_items.h"
+#include "tests/win32/message_pump.h"
 
 namespace inkmoss {
 
@@ -107,39 +108,6 @@ inline std::vector<Text> namesIn(const Text& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(hostPath(folder), failed))
         names.push_back(narrow(entry.path().filename().wstring()));
     return names;
-}
-
-// Handles what is waiting, with short pauses, so paints and posted messages
-// of several rounds come through.
-inline void pump(int rounds = 5) {
-    for (int round = 0; round < rounds; ++round) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(20);
-    }
-}
-
-// Handles messages one at a time, waiting for the next when none is there,
-// until `done` holds or `ms` milliseconds have passed; whether it came to
-// hold. `done` is asked after every message, so a state that one message
-// makes and the next undoes is still seen.
-inline bool pumpUntil(const std::function<bool()>& done, DWORD ms) {
-    const ULONGLONG deadline = GetTickCount64() + ms;
-    while (!done()) {
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline) return false;
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-        }
-    }
-    return true;
 }
 
 // Keys pressed together in this order and let go in reverse, as the

@@ -1,8 +1,6 @@
 // Work handed to the backend's threads ends before the backend does: told to
 // stop where it can, waited for where it cannot, and never heard of after.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <semaphore>
 #include <stop_token>
 
@@ -25,11 +23,11 @@ TEST_F(WorkersWin32, TheEndOfTheRunStopsTheWorkWaitsForItsReturnAndHearsNothingO
     // Work with a point to stop at, as a search between two notes.
     backend->runInBackground(
         [&](std::stop_token stop) {
-            std::mutex mutex;
-            std::condition_variable_any never;
-            std::unique_lock lock(mutex);
             started.release();
-            never.wait(lock, stop, [] { return false; });
+            // It looks between two steps, as a search does between two notes.
+            // (A condition variable woken by the stop once lost the wake-up
+            // under Wine and hung the suite.)
+            while (!stop.stop_requested()) Sleep(1);
             stoppedWorkReturned = true;
         },
         owner, [&] { ++doneRan; });

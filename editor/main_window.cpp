@@ -130,9 +130,10 @@ void MainWindow::onCreated() {
 // Shown before the lock window hides: hidden first, it would leave nothing
 // of the program with the keyboard, and a window manager may hand the
 // keyboard elsewhere before this window and the hand-over's questions show.
+// A question's own loop may have taken the lock window already.
 void MainWindow::takeTheLocksPlace() {
     setVisible(true);
-    siblings_.lock.setVisible(false);
+    if (siblings_.lock.loaded()) siblings_.lock.setVisible(false);
 }
 
 // Right after the unlock, before the user can type: the question comes with

@@ -241,7 +241,11 @@ TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
     restartOnMachine();
     backend->answers = {kAnswerYes};
     bool ownerActive = false;
-    backend->whileModal = [&] { ownerActive = main().loaded() && backend->peerOf(main()).active; };
+    backend->whileModal = [&] {
+        ownerActive = main().loaded() && backend->peerOf(main()).active;
+        // The box's own loop runs what was posted: the lock window goes.
+        backend->runPending();
+    };
     start();
     backend->advance(10000);
     backend->type(lock().编辑框2, "wrong");

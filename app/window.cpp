@@ -5,9 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/assets.h"
 #include "app/backend.h"
-#include "app/icon.h"
 #include "app/program.h"
 #include "app/ui_texts.h"
 
@@ -165,14 +163,7 @@ void Window::moveFocus(bool backward) {
 bool Window::setTrayIcon(std::string_view tip) {
     touch();
     constexpr std::size_t kTipBytes = 62;
-    tip = tip.substr(0, std::min(tip.size(), kTipBytes));
-    // A small image suits the notification area; a 32-pixel one is the
-    // second choice when the platform cannot make an icon of the first.
-    for (const int width : {16, 32}) {
-        const auto image = chooseIconImage(assetBytes(Picture::ProgramIcon), width);
-        if (image && peer_->setTrayIcon(image->bytes, image->size, tip)) return true;
-    }
-    return false;
+    return peer_->setTrayIcon(tip.substr(0, std::min(tip.size(), kTipBytes)));
 }
 
 namespace {

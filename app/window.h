@@ -48,10 +48,12 @@ public:
     // and gets it back when the window becomes active again; null for none.
     virtual void focus(Control& control) = 0;
     virtual Control* focused() const = 0;
-    // Adds or replaces the window's notification-area icon, made from one
-    // image of an ICO file; the shell reports mouse actions on it through
-    // Window::onTray. The icon goes with the window.
-    virtual bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) = 0;
+    // Adds or replaces the window's notification-area icon: the program's
+    // icon, at the size the platform shows there, with `tip`. The shell
+    // reports mouse actions on it through Window::onTray. The icon goes with
+    // the window. False, and no icon left, when the platform has no icon of
+    // the program to show.
+    virtual bool setTrayIcon(std::string_view tip) = 0;
     // Shows a pop-up menu with its top left corner at `at` (screen
     // coordinates) and returns the index of the chosen item, -1 for none.
     virtual int popUpMenu(std::span<const std::string_view> items, Point at) = 0;

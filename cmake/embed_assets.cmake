@@ -1,5 +1,6 @@
 # Writes the pictures into a C++ source as byte arrays, so every build (the
-# Windows program and the native tests alike) carries the same bytes.
+# Windows program and the native tests alike) carries the same bytes of
+# each picture it lists. A picture left out of the list has no bytes.
 string(REPLACE "," ";" ASSETS "${ASSETS}")
 set(body "")
 set(cases "")

@@ -109,9 +109,7 @@ MainWindow::MainWindow(Program& program, Siblings siblings, Vault& vault)
 }
 
 void MainWindow::onCreated() {
-    Window& lock = siblings_.lock;
-    program().destroy(lock);
-    lock.setVisible(false);
+    program().destroy(siblings_.lock);
     setTrayIcon(kTrayTip);
     setFocus(编辑框1);
     时钟4.setPeriod(kAwayCheckMs);
@@ -126,6 +124,15 @@ void MainWindow::onCreated() {
     // are on the screen, the missing folder is not.
     if (const Text missing = missingDiaryFolderNotice(program().backend(), program().runDirectory()); !missing.empty())
         showNotice(missing);
+    takeTheLocksPlace();
+}
+
+// Shown before the lock window hides: hidden first, it would leave nothing
+// of the program with the keyboard, and a window manager may hand the
+// keyboard elsewhere before this window and the hand-over's questions show.
+void MainWindow::takeTheLocksPlace() {
+    setVisible(true);
+    siblings_.lock.setVisible(false);
 }
 
 // Right after the unlock, before the user can type: the question comes with
@@ -134,7 +141,7 @@ void MainWindow::onCreated() {
 void MainWindow::offerDraft() {
     const std::optional<Text> draft = drafts_.claim();
     if (!draft) return;
-    setVisible(true);
+    takeTheLocksPlace();
     // The user's next key answers it: the lock window that had the keyboard
     // has just gone.
     const int answer = ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxSetForeground);

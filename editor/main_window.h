@@ -122,6 +122,7 @@ private:
     void checkAway();
     void showLock();
     void offerDraft();
+    void takeTheLocksPlace();
     void noteChanged();
     void keepDraft();
     void openNote();

@@ -103,9 +103,21 @@ inkmoss_wine_has_wm() {
   grep -q 'window id' < <(xprop -root _NET_SUPPORTING_WM_CHECK)
 }
 
+# Wine's stand-in for the taskbar's notification area is a window of its
+# own when X has no tray, mapped by another process whenever the program
+# adds its icon; a window manager that focused it would take the keyboard
+# from the window just shown, which the notification area never does on
+# Windows. The system's configuration, with that window left unfocused.
+inkmoss_wine_wm_config() {
+  local rule='<application title="Wine System Tray"><focus>no</focus></application>'
+  sed "s|<applications>|<applications>$rule|" /etc/xdg/openbox/rc.xml >"$inkmoss_wine_log/rc.xml" &&
+    grep -q 'Wine System Tray' "$inkmoss_wine_log/rc.xml"
+}
+
 inkmoss_wine_start_wm() {
   local pid
-  openbox --sm-disable >"$inkmoss_wine_log/openbox.log" 2>&1 &
+  inkmoss_wine_wm_config || return 1
+  openbox --sm-disable --config-file "$inkmoss_wine_log/rc.xml" >"$inkmoss_wine_log/openbox.log" 2>&1 &
   pid=$!
   inkmoss_wine_pids+=("$pid")
   inkmoss_wine_wait "$pid" inkmoss_wine_has_wm

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/assets.h"
+#include "app/icon.h"
 #include "app/program.h"
 
 namespace inkmoss {
@@ -348,12 +350,15 @@ void HeadlessWindowPeer::postDestroy() {
 }
 
 
-bool HeadlessWindowPeer::setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) {
-    if (trayFailure || image.empty()) {
+bool HeadlessWindowPeer::setTrayIcon(std::string_view tip) {
+    // The program's icon as the native build carries it: a broken asset
+    // shows as no icon, as a missing resource does on Windows.
+    const auto image = chooseIconImage(assetBytes(Picture::ProgramIcon), 16);
+    if (trayFailure || !image) {
         tray.reset();
         return false;
     }
-    tray = Tray{size, Text(tip)};
+    tray = Tray{image->size, Text(tip)};
     return true;
 }
 

@@ -319,7 +319,7 @@ public:
     void showWaitCursor(bool on) override { waiting = on; }
     void focus(Control& control) override { focusedControl = &control; }
     Control* focused() const override { return focusedControl; }
-    bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
+    bool setTrayIcon(std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
@@ -330,7 +330,7 @@ public:
     void endDialogs() override;
 
     struct Tray {
-        Size size;
+        Size size;  // of the icon's image the notification area would show
         Text tip;
     };
     struct Menu {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "app/icon.h"
 #include "platform/win32/png_image.h"
 #include "platform/win32/system_text.h"
 
@@ -286,15 +285,16 @@ HBITMAP Gdi::bitmap(Picture picture, Size size) {
 HICON Gdi::programIcon() {
     if (!programIconTried_) {
         programIconTried_ = true;
-        if (const auto image = chooseIconImage(assetBytes(Picture::ProgramIcon), 32))
-            programIcon_ = iconFromImage(image->bytes, image->size);
+        // No size asked for: the size of the image itself.
+        programIcon_ = static_cast<HICON>(
+            LoadImageW(iconModule_, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
     }
     return programIcon_;
 }
 
-HICON iconFromImage(std::span<const unsigned char> image, Size size) {
-    return CreateIconFromResourceEx(const_cast<PBYTE>(image.data()), static_cast<DWORD>(image.size()), TRUE,
-                                    0x00030000, size.width, size.height, 0);
+HICON Gdi::programIconAt(Size size) const {
+    return static_cast<HICON>(LoadImageW(iconModule_, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, size.width,
+                                         size.height, LR_DEFAULTCOLOR));
 }
 
 void paintWindowless(HDC dc, const Control& control, HFONT font, Scale scale, Gdi& gdi, bool focusRing) {

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -61,8 +60,16 @@ public:
     // by area once per size (GdiAlphaBlend would sample points, whatever
     // the stretch mode); null when it cannot be decoded or the size is empty.
     HBITMAP bitmap(Picture picture, Size size);
-    // The program icon at the size of its own image.
+    // The program's icon, for pictures: at the size of its own image, made
+    // once; drawing stretches it to the picture's box.
     HICON programIcon();
+    // The program's icon at `size`, made anew for the caller to destroy:
+    // the system picks the image of the ICO resource and resamples it once.
+    // Null when the module it is taken from has no icon.
+    HICON programIconAt(Size size) const;
+    // The module whose resources hold the program's icon: the program's
+    // own, unless told another (a test's module without one).
+    void takeIconsFrom(HMODULE module) { iconModule_ = module; }
 
 private:
     // Asked of the system once per face, and once for the stand-in.
@@ -76,9 +83,13 @@ private:
     std::map<Colour, HBRUSH> brushes_;
     std::map<Picture, std::optional<Pixels>> pictures_;  // as decoded, at their own size
     std::map<std::tuple<Picture, int, int>, HBITMAP> bitmaps_;
+    HMODULE iconModule_ = GetModuleHandleW(nullptr);
     HICON programIcon_ = nullptr;
     bool programIconTried_ = false;
 };
+
+// The program's icon among the resources of its executable.
+inline constexpr WORD kProgramIconId = 1;
 
 // The alignment bits of a text, the same for DrawText and a static control.
 UINT alignment(Align align);
@@ -97,10 +108,6 @@ std::wstring drawnFamily(const LOGFONTW& description);
 // display of the scale's resolution, member for member.
 LOGFONTW logFontOf(const Font& font, Scale scale);
 Font fontOf(const LOGFONTW& description, Scale scale);
-
-// An icon made from one image as an ICO file stores it; null when the bytes
-// are no icon.
-HICON iconFromImage(std::span<const unsigned char> image, Size size);
 
 // Draws a control that has no window of its own onto its parent's face, in
 // `font`, at the scale's resolution; with `focusRing`, the system's focus

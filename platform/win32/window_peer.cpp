@@ -41,8 +41,8 @@ ATOM Win32WindowPeer::registerClass() {
     windowClass.style = CS_DROPSHADOW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
                                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                         LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -321,10 +321,7 @@ void Win32WindowPeer::displayChanged(int perInch, const RECT& suggested) {
     window_.displayChanged();
     for (Win32ControlPeer* control : controls_) control->rescale();
     // The notification area's icon size follows the display too.
-    if (trayShown_) {
-        const std::vector<unsigned char> image = trayImage_;
-        setTrayIcon(image, {}, narrow(trayTip_));
-    }
+    if (trayShown_) setTrayIcon(narrow(trayTip_));
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 

@@ -60,7 +60,7 @@ public:
     void showWaitCursor(bool on) override;
     void focus(Control& control) override;
     Control* focused() const override;
-    bool setTrayIcon(std::span<const unsigned char> image, Size size, std::string_view tip) override;
+    bool setTrayIcon(std::string_view tip) override;
     int popUpMenu(std::span<const std::string_view> items, Point at) override;
     std::optional<FileChoice> showFileDialog(const FileDialogRequest& request) override;
     std::optional<FontChoice> showFontDialog(const FontDialogRequest& request) override;
@@ -153,7 +153,6 @@ private:
     std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     HICON trayIcon_ = nullptr;
     std::wstring trayTip_;
-    std::vector<unsigned char> trayImage_;  // to make the icon again at another size
     bool trayShown_ = false;
 };
 

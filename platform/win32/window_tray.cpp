@@ -4,6 +4,7 @@
 #include "platform/win32/painting.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/system_text.h"
+#include "platform/win32/win32_backend.h"
 
 namespace inkmoss {
 
@@ -41,10 +42,10 @@ void Win32WindowPeer::trayEvent(LPARAM mouseMessage) {
     }
 }
 
-bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, std::string_view tip) {
+bool Win32WindowPeer::setTrayIcon(std::string_view tip) {
     // The notification area shows small icons at its display's resolution;
     // made at that size, the picture is resampled once, by the system.
-    const HICON icon = iconFromImage(image, {scale_.metric(SM_CXSMICON), scale_.metric(SM_CYSMICON)});
+    const HICON icon = backend_.gdi().programIconAt({scale_.metric(SM_CXSMICON), scale_.metric(SM_CYSMICON)});
     if (!icon) {
         removeTrayIcon();
         return false;
@@ -58,7 +59,6 @@ bool Win32WindowPeer::setTrayIcon(std::span<const unsigned char> image, Size, st
     if (trayIcon_) DestroyIcon(trayIcon_);
     trayIcon_ = icon;
     trayTip_ = tipUnits;
-    trayImage_.assign(image.begin(), image.end());
     trayShown_ = true;
     return true;
 }

@@ -16,6 +16,34 @@
 
 namespace inkmoss {
 
+// Every window of this thread given the keyboard while it lives. On Windows
+// the keyboard goes where the program puts it and stays; the window manager
+// under test answers the lock window's going on its own time and may hand
+// the activation back to the main window after a question has shown, so
+// what the program did is read here rather than where the keyboard ends.
+class KeyboardGiven {
+public:
+    KeyboardGiven() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, seen, nullptr, GetCurrentThreadId())) { given().clear(); }
+    ~KeyboardGiven() { UnhookWindowsHookEx(hook_); }
+    KeyboardGiven(const KeyboardGiven&) = delete;
+    KeyboardGiven& operator=(const KeyboardGiven&) = delete;
+
+    bool to(HWND window) const { return std::ranges::find(given(), window) != given().end(); }
+
+private:
+    // A hook procedure has no context of its own.
+    static std::vector<HWND>& given() {
+        static std::vector<HWND> windows;
+        return windows;
+    }
+    static LRESULT CALLBACK seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call.message == WM_SETFOCUS) given().push_back(call.hwnd);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
 class KeysProgram : public MainWindowProgram {
 protected:
     Text passwordFile() const { return dir + std::string(ui::password_file); }

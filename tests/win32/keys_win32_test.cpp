@@ -59,13 +59,12 @@ TEST_F(KeysWin32, AfterAPlainPasswordTheNewPasswordIsAskedForAndSet) {
     program->start();
     pump();
     type(program->lock().编辑框2, L"secret");
+    const KeyboardGiven keyboard;
     SendMessageW(child(program->lock().超级按钮1), BM_CLICK, 0, 0);
     ASSERT_TRUE(handedOver());
     NewPasswordWindow& question = program->newPassword();
     ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
-    // The lock window's going moves the activation first: the question
-    // gets the keyboard once the window manager has settled.
-    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
+    EXPECT_TRUE(keyboard.to(child(question.passwordEntry)));
     EXPECT_FALSE(stored("GM").empty());
 
     fillNewPassword(question, L"长一些的 secret");
@@ -92,12 +91,12 @@ TEST_F(KeysWin32, AWeakNewPasswordIsAskedAboutWithTheProgramsOwnButtons) {
     program->start();
     pump();
     type(program->lock().编辑框2, L"secret");
+    const KeyboardGiven keyboard;
     press(program->lock().超级按钮1);
     ASSERT_TRUE(handedOver());
     NewPasswordWindow& question = program->newPassword();
     ASSERT_TRUE(pumpUntil([&] { return question.loaded() && IsWindowVisible(handle(question)); }, 2000));
-    // The window manager settles the activation after the lock window goes.
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == child(question.passwordEntry); }, 2000));
+    ASSERT_TRUE(keyboard.to(child(question.passwordEntry)));
     const std::string before = *fileBytes(passwordFile());
 
     fillNewPassword(question, L"短的 pw");

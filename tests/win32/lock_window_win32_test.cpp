@@ -8,8 +8,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/assets.h"
-#include "app/icon.h"
 #include "app/ui_texts.h"
 #include "lock/lock_window.h"
 #include "vault/vault.h"
@@ -390,24 +388,30 @@ TEST_F(LockWindowWin32, TheDownloadLinkOpensItsAddressOnThePress) {
     EXPECT_EQ(backend->opened, std::vector<Text>{"http://127.0.0.1/download"});
 }
 
-TEST_F(LockWindowWin32, ATrayIconIsMadeFromAnIconImageOrNotAtAllAndGoesWithTheProgram) {
+TEST_F(LockWindowWin32, ATrayIconIsTheProgramsOwnIconOrNoneAtAllAndGoesWithTheProgram) {
     start();
     WindowPeer& peer = *lock().peer();
-    const auto image = chooseIconImage(assetBytes(Picture::ProgramIcon), 16);
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
+    EXPECT_TRUE(peer.setTrayIcon("Inkmoss")) << "made from the icon resource this suite carries, as the program does";
     EXPECT_TRUE(trayHasIcon(window()));
-    EXPECT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss")) << "a second icon replaces the first";
+    EXPECT_TRUE(peer.setTrayIcon("Inkmoss")) << "a second icon replaces the first";
 
-    const unsigned char noIcon[] = {1, 2, 3, 4};
-    EXPECT_FALSE(peer.setTrayIcon(noIcon, image->size, "Inkmoss"));
+    // A module that carries no icon, as a build without the program's
+    // resources would: the library built to be planted beside the program,
+    // mapped only to read its resources, so none of its code runs.
+    const std::wstring planted = (directoryOfThisTest() / L"planted" / L"wininet.dll").wstring();
+    const HMODULE noIcon = LoadLibraryExW(planted.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(noIcon);
+    backend->gdi().takeIconsFrom(noIcon);
+    EXPECT_FALSE(peer.setTrayIcon("Inkmoss"));
     EXPECT_FALSE(trayHasIcon(window())) << "the old icon is gone as well";
+    backend->gdi().takeIconsFrom(GetModuleHandleW(nullptr));
+    FreeLibrary(noIcon);
 
-    ASSERT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
+    ASSERT_TRUE(peer.setTrayIcon("Inkmoss"));
     EXPECT_THROW(backend->endProgram(-1), ProgramEnded);
     EXPECT_FALSE(trayHasIcon(window())) << "the fatal end takes the icons along";
 
-    ASSERT_TRUE(peer.setTrayIcon(image->bytes, image->size, "Inkmoss"));
+    ASSERT_TRUE(peer.setTrayIcon("Inkmoss"));
     const HWND lockWindow = window();
     program->end();
     EXPECT_FALSE(trayHasIcon(lockWindow)) << "and so does the normal end";

@@ -172,6 +172,14 @@ inline std::optional<std::string> unsealed(const std::optional<std::string>& byt
     return opened.text;
 }
 
+// The folder of the suite's executable, where the build puts the program
+// and the other things it built.
+inline std::filesystem::path directoryOfThisTest() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return std::filesystem::path(path).parent_path();
+}
+
 // Whether the notification area holds the window's icon: only a known icon
 // can be modified.
 inline bool trayHasIcon(HWND hwnd) {

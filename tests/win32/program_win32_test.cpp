@@ -28,12 +28,6 @@ namespace {
 // byte-wise search for the last folder separator would cut the path at.
 constexpr char kRunFolder[] = "\x9C\x5C\xC9\xAB";
 
-std::filesystem::path directoryOfThisTest() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return std::filesystem::path(path).parent_path();
-}
-
 // A port on 127.0.0.1 where nothing answers.
 constexpr int kClosedPort = 9;
 

@@ -114,6 +114,12 @@ Text Control::text() const {
     return text_;
 }
 
+bool Control::withTextUnits(const std::function<bool(std::u16string_view)>& take) const {
+    touch();
+    if (design_->kind == Kind::EditBox && peer_) return peer_->typedUnits(take);
+    return take(gb18030::decode(text_));
+}
+
 void Control::setText(std::string_view text) {
     touch();
     text_ = Text(text);

@@ -230,6 +230,12 @@ public:
     virtual void changed(Change what) = 0;
     // What the user sees typed in an edit box; other kinds never ask.
     virtual Text typedText() const = 0;
+    // The same text as UTF-16, handed to `take` where it lies where the
+    // platform keeps it so: a save encodes a long note from there into the
+    // file's bytes without a copy of the whole. What `take` returns.
+    virtual bool typedUnits(const std::function<bool(std::u16string_view)>& take) const {
+        return take(gb18030::decode(typedText()));
+    }
     // 0 stops the platform timer; any other period starts it anew.
     virtual void setTimer(int periodMs) = 0;
     // Whether the user changed an edit box since the program last wrote its
@@ -268,6 +274,8 @@ public:
     Control* parent() const { return parent_; }
 
     Text text() const;
+    // The text as UTF-16, given to `take` once; what `take` returns.
+    bool withTextUnits(const std::function<bool(std::u16string_view)>& take) const;
     void setText(std::string_view text);
     // Like setText, but the user can take it back with the edit box's undo.
     void setTextUndoably(std::string_view text);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
 #include "app/types.h"
@@ -16,5 +17,12 @@ Text temporaryFor(const Text& path);
 // flushes it and only then renames it over `path`. On any failure the old
 // file is untouched, the temporary file is removed and the result is false.
 bool replaceFile(FileSystem& files, const Text& path, std::string_view bytes);
+
+// Takes the next piece of a file's bytes; false when it could not.
+using FileWrite = std::function<bool(std::string_view)>;
+// The same, with the bytes made while they are written: `produce` hands
+// them to the write it is given, piece by piece, and returns false when
+// it could not make them all (or a write failed), which fails the replace.
+bool replaceFile(FileSystem& files, const Text& path, const std::function<bool(const FileWrite&)>& produce);
 
 }  // namespace inkmoss

@@ -267,8 +267,8 @@ wine_bench() {
 
 # Large notes: opening and saving through the program against ReadFile of
 # UTF-16 + SetWindowTextW and GetWindowTextW + temporary file, flush and move
-# on the same text area, 1 MiB and 10 MiB, in turns; an encrypted save
-# beside the plain one; the font command on 1 MiB.
+# on the same text area, 1 MiB and 10 MiB, in turns; an encrypted save against
+# the same bare calls sealing the UTF-16; the font command on 1 MiB.
 echo
 echo "note documents, medians of $rounds rounds (ratio: program / bare calls)"
 wine_bench notes_bench.exe "$rounds"

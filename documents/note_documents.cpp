@@ -92,6 +92,47 @@ std::string noteBytes(std::string_view text, NoteEncoding encoding) {
     return Text(text);
 }
 
+namespace {
+
+// Pieces of this many bytes or units stay in memory the heap already has,
+// and are few enough writes for a long note.
+constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+// UTF-8 and UTF-16 spell each unit, or each pair, by itself: cut between
+// pairs, the pieces' bytes are the whole's.
+bool unitsInPieces(std::u16string_view units, const std::function<bool(std::string_view)>& take,
+                   const std::function<std::string(std::u16string_view)>& spell) {
+    for (std::size_t at = 0; at < units.size();) {
+        std::size_t end = std::min(units.size(), at + kPiece);
+        if (end < units.size() && units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF) --end;
+        if (!take(spell(units.substr(at, end - at)))) return false;
+        at = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool noteBytesInPieces(std::u16string_view units, NoteEncoding encoding,
+                       const std::function<bool(std::string_view)>& take) {
+    switch (encoding) {
+    case NoteEncoding::Utf8Mark:
+        if (!take(kUtf8Mark)) return false;
+        [[fallthrough]];
+    case NoteEncoding::Utf8:
+        return unitsInPieces(units, take, [](std::u16string_view piece) { return unicode::toUtf8(piece); });
+    case NoteEncoding::Utf16Little:
+    case NoteEncoding::Utf16Big: {
+        const bool big = encoding == NoteEncoding::Utf16Big;
+        return take(big ? kUtf16BigMark : kUtf16LittleMark) &&
+               unitsInPieces(units, take, [big](std::u16string_view piece) { return unicode::toUtf16(piece, big); });
+    }
+    case NoteEncoding::Gb18030:
+        break;
+    }
+    return gb18030::encodeInPieces(units, take, kPiece);
+}
+
 bool damagedSealed(std::string_view bytes, std::string_view name) {
     return !Vault::isSealed(bytes) && Vault::looksSealed(bytes, name);
 }
@@ -106,22 +147,35 @@ std::optional<NoteText> readNote(Backend& backend, const Text& path, DiskState* 
 }
 
 bool storeNote(Backend& backend, const Text& path, const Control& edit, NoteEncoding encoding, DiskState* written) {
-    const Text text = edit.text();
-    // A GB18030 note is the text's own bytes: written from where they are,
-    // a large note is not copied once more on its way to the disk.
-    const std::string converted = encoding == NoteEncoding::Gb18030 ? std::string() : noteBytes(text, encoding);
-    const std::string_view bytes = encoding == NoteEncoding::Gb18030 ? std::string_view(text) : converted;
-    if (!replaceFile(backend, path, bytes)) return false;
-    if (written) *written = writtenState(backend, path, bytes);
+    // From the text area's UTF-16 straight into the file's writes, taken in
+    // for the file's state on the way: a long note is never held whole a
+    // second time.
+    PiecesSeen seen;
+    const bool stored = replaceFile(backend, path, [&](const FileWrite& write) {
+        return edit.withTextUnits([&](std::u16string_view units) {
+            return noteBytesInPieces(units, encoding, [&](std::string_view piece) {
+                seen.add(piece);
+                return write(piece);
+            });
+        });
+    });
+    if (!stored) return false;
+    if (written) *written = writtenState(backend, path, seen.state());
     return true;
 }
 
 bool storeSealedNote(Backend& backend, const Text& path, const Control& edit, const Vault& vault, DiskState* written) {
     std::string plain = edit.text();
-    const std::optional<std::string> sealed = vault.seal(plain);
+    PiecesSeen seen;
+    const bool stored = replaceFile(backend, path, [&](const FileWrite& write) {
+        return vault.seal(plain, [&](std::string_view piece) {
+            seen.add(piece);
+            return write(piece);
+        });
+    });
     vault.crypto().wipe(plain);
-    if (!sealed || !replaceFile(backend, path, *sealed)) return false;
-    if (written) *written = writtenState(backend, path, *sealed);
+    if (!stored) return false;
+    if (written) *written = writtenState(backend, path, seen.state());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct NoteText {
 NoteText noteText(std::string_view bytes);
 // The document that holds `text` in `encoding`: what noteText reads back.
 std::string noteBytes(std::string_view text, NoteEncoding encoding);
+// The same document for the UTF-16 of the text, handed to `take` in pieces
+// as it is made; false as soon as `take` says so.
+bool noteBytesInPieces(std::u16string_view units, NoteEncoding encoding,
+                       const std::function<bool(std::string_view)>& take);
 
 // Whether a document that is no encrypted document was meant to be one: it
 // is named so, or begins within one byte of the mark. Shown as text, its

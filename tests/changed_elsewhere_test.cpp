@@ -15,6 +15,45 @@ namespace {
 
 Text gb(std::string_view utf8) { return gb18030::encode(unicode::fromUtf8(utf8)); }
 
+// A save takes in its bytes as it writes them, in pieces that end
+// anywhere; the state it keeps is the one a later read of the whole finds,
+// and any change to the bytes shows.
+TEST(DiskStateOfPieces, IsTheWholesWhereverThePiecesEndAndShowsAnyChange) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>((i * 7919 + 13) % 251);
+    const DiskState whole = diskStateOf(bytes);
+    for (std::size_t first = 0; first <= 24; ++first) {
+        for (const std::size_t second : {first, first + 1, first + 7, first + 8, first + 9, std::size_t{997}, bytes.size()}) {
+            PiecesSeen seen;
+            seen.add(std::string_view(bytes).substr(0, first));
+            seen.add(std::string_view(bytes).substr(first, second - first));
+            seen.add(std::string_view(bytes).substr(second));
+            EXPECT_EQ(seen.state().size, whole.size);
+            EXPECT_EQ(seen.state().hash, whole.hash) << "cut at " << first << " and " << second;
+        }
+    }
+    struct Change {
+        const char* what;
+        std::string bytes;
+    };
+    const auto changedAt = [&](std::size_t at) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        return changed;
+    };
+    const Change changes[] = {
+        {"first byte", changedAt(0)},
+        {"a byte in a whole word", changedAt(500)},
+        {"last byte, in the unfinished word", changedAt(999)},
+        {"two words swapped", bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16)},
+        {"a zero byte more", bytes + std::string(1, '\0')},
+        {"a word of zeros more", bytes + std::string(8, '\0')},
+        {"the last byte gone", bytes.substr(0, 999)},
+    };
+    for (const Change& change : changes) EXPECT_NE(diskStateOf(change.bytes).hash, whole.hash) << change.what;
+    EXPECT_NE(diskStateOf(std::string(1, '\0')).hash, diskStateOf("").hash);
+}
+
 class ChangedElsewhere : public MainFixture {
 protected:
     Control& note() { return main().编辑框1; }

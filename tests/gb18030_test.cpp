@@ -298,4 +298,59 @@ TEST(Gb18030, CharacterLengthNeverRunsPastTheEnd) {
 }
 
 }  // namespace
+
+// A save encodes straight from the text area into the file's writes, in
+// pieces; its bytes are the whole encoder's, wherever the pieces end.
+TEST(Gb18030, EncodingInPiecesGivesTheWholeEncodersBytes) {
+    std::u16string everyScalar;
+    for (char32_t point = 0; point < 0x110000; ++point)
+        if (point < 0xD800 || point > 0xDFFF) everyScalar += unitsOf(point);
+    struct Case {
+        const char* what;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"empty", u""},
+        {"diary text with CR LF runs", u"今天天气晴\r\n\r\n\r\n花了€5。\r\n"},
+        {"surrogate pairs side by side", u"\U0001F600\U00020BB7\U0010FFFF\U00010000"},
+        {"four-byte GB18030 of the BMP", u"\u0080한국어₿\uFFFF"},
+        {"lone high surrogate at the end", u"日记\xD800"},
+        {"lone low surrogate first", u"\xDC00日记"},
+        {"pair then a lone low", u"\U0001F600\xDC00"},
+        {"stray bytes after text", u"日记\xDC81" u"A\xDCFF"},
+        {"stray byte completing a four-byte code", u"\r\n\xDC81" u"0\xDC81" u"0"},
+        {"lone high code before a stray byte", u"晴\xDC84" u"1\xDCA5" u"0\xDCFF"},
+        {"every scalar value", everyScalar},
+    };
+    for (const Case& c : cases) {
+        const std::string whole = encode(c.units);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{1} << 16}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            std::string joined;
+            std::size_t longest = 0;
+            const bool ended = encodeInPieces(
+                c.units,
+                [&](std::string_view bytes) {
+                    joined += bytes;
+                    longest = std::max(longest, bytes.size());
+                    return !bytes.empty();
+                },
+                piece);
+            EXPECT_TRUE(ended);
+            EXPECT_TRUE(joined == whole) << hexOf(std::string_view(joined).substr(0, 64)) << " against "
+                                         << hexOf(std::string_view(whole).substr(0, 64));
+            // Sized once: a piece outgrows its buffer by one character at most.
+            EXPECT_LE(longest, piece + 3);
+        }
+    }
+}
+
+TEST(Gb18030, EncodingInPiecesStopsWhenTheTakerDoes) {
+    for (const std::u16string_view units : {u"今天天气晴"sv, u"今天\xDC81天气晴"sv}) {
+        int pieces = 0;
+        EXPECT_FALSE(encodeInPieces(units, [&](std::string_view) { return ++pieces < 2; }, 2));
+        EXPECT_EQ(pieces, 2);
+    }
+}
+
 }  // namespace inkmoss::gb18030

@@ -5,6 +5,7 @@
 #include "documents/note_documents.h"
 #include "documents/note_names.h"
 #include "tests/main_fixture.h"
+#include "text/gb18030.h"
 
 #include <random>
 
@@ -149,6 +150,36 @@ TEST(NoteText, EveryEncodingWritesBackTheBytesItRead) {
         EXPECT_EQ(encodingNamed(encodingName(note.encoding)), note.encoding);
     }
     EXPECT_EQ(encodingNamed(""), NoteEncoding::Gb18030) << "a note that was never opened";
+}
+
+// A save writes the text area's units in pieces as it encodes them; the
+// document is the one noteBytes makes of the whole, wherever a piece ends:
+// between the halves of a pair, after a lone half, amid stray bytes.
+TEST(NoteText, EveryEncodingWritesTheSameDocumentInPieces) {
+    constexpr std::size_t piece = std::size_t{1} << 18;
+    const auto around = [&](std::u16string_view middle) {
+        return std::u16string(piece - 1, u'\u65E5') + std::u16string(middle) + u"\r\n\r\n";
+    };
+    const std::u16string texts[] = {
+        around(u"\U0001F600"),
+        around(u"\xD800"),
+        around(u"\xDC81" u"0\xDC81" u"0"),
+        around(u"\xD800\U0001F600\xDFFF"),
+        u"\u4ECA\u5929 \U0001F600\r\n",
+        u"",
+    };
+    for (const NoteEncoding encoding : {NoteEncoding::Gb18030, NoteEncoding::Utf8, NoteEncoding::Utf8Mark,
+                                        NoteEncoding::Utf16Little, NoteEncoding::Utf16Big}) {
+        for (const std::u16string& units : texts) {
+            std::string joined;
+            EXPECT_TRUE(noteBytesInPieces(units, encoding, [&](std::string_view bytes) {
+                joined += bytes;
+                return true;
+            }));
+            EXPECT_TRUE(joined == noteBytes(gb18030::encode(units), encoding))
+                << encodingName(encoding) << ", " << units.size() << " units";
+        }
+    }
 }
 
 TEST(NoteFilter, BecomesZeroSeparatedPairs) {
@@ -308,7 +339,7 @@ TEST_F(NoteTest, EveryFailingFileCallLeavesTheOldFileAndNoStrayFile) {
     saveRjb(path("note.RJB"));
     ASSERT_EQ(fileBytes("\\note.RJB"), note);
     const int calls = backend->fileCalls;
-    EXPECT_EQ(calls, 8) << "the look for changes, create, three writes, flush, close, move";
+    EXPECT_EQ(calls, 15) << "the look for changes, create, ten writes, flush, close, move";
     backend->type(text(), note);
 
     for (int failing = 1; failing <= calls; ++failing) {

@@ -196,6 +196,11 @@ std::vector<std::uint32_t> bmpCodes() {
     return codes;
 }
 
+const std::vector<std::uint32_t>& packedCodes() {
+    static const std::vector<std::uint32_t> codes = bmpCodes();
+    return codes;
+}
+
 // Writes the code's bytes so that they end at `at`; returns where they start.
 std::size_t putBefore(std::uint32_t code, Byte* bytes, std::size_t at) {
     do {
@@ -240,7 +245,7 @@ std::u16string decode(std::string_view text) {
 }
 
 std::string encode(std::u16string_view text) {
-    static const std::vector<std::uint32_t> codes = bmpCodes();
+    const std::vector<std::uint32_t>& codes = packedCodes();
     // The size first, so a long note is written once and in place: a buffer
     // of four bytes a unit would cost a large note its pages several times
     // over. A stray byte's surrogate counts four bytes; when it goes back to
@@ -284,6 +289,54 @@ std::string encode(std::u16string_view text) {
     }
     if (at > 0) out.erase(0, at);
     return out;
+}
+
+bool encodeInPieces(std::u16string_view text, const PieceTaker& take, std::size_t piece) {
+    const std::uint32_t* codes = packedCodes().data();
+    piece = std::max<std::size_t>(piece, 1);
+    // Room for the longest character past a full piece: the buffer is
+    // sized once, and every unit is written without a check of its own.
+    std::string buffer(piece + 4, '\0');
+    auto* const start = reinterpret_cast<Byte*>(buffer.data());
+    Byte* to = start;
+    const auto handOver = [&] {
+        const bool taken = take(std::string_view(buffer.data(), static_cast<std::size_t>(to - start)));
+        to = start;
+        return taken;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<std::size_t>(to - start) >= piece && !handOver()) return false;
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            *to++ = static_cast<Byte>(unit);
+            continue;
+        }
+        if (!isHigh(unit) && !isLow(unit)) {
+            const std::uint32_t code = codes[unit];
+            if (code >= 0x10000) {
+                *to++ = static_cast<Byte>(code >> 24);
+                *to++ = static_cast<Byte>(code >> 16);
+            }
+            if (code >= 0x100) *to++ = static_cast<Byte>(code >> 8);
+            *to++ = static_cast<Byte>(code);
+            continue;
+        }
+        if (isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1])) {
+            const std::uint32_t point = (unit - 0xD800u) << 10 | (text[++i] - 0xDC00u);
+            const std::uint32_t code = fourByteCode(supplementaryIndex + point);
+            for (int shift = 24; shift >= 0; shift -= 8) *to++ = static_cast<Byte>(code >> shift);
+            continue;
+        }
+        // A lone surrogate's bytes hang on the bytes after it, and nothing
+        // before it hangs on them: the rest goes through the whole encoder,
+        // whose bytes for a tail are the tail of its bytes for the whole.
+        if (to != start && !handOver()) return false;
+        const std::string rest = encode(text.substr(i));
+        for (std::size_t at = 0; at < rest.size(); at += piece)
+            if (!take(std::string_view(rest).substr(at, piece))) return false;
+        return true;
+    }
+    return to == start || handOver();
 }
 
 }  // namespace inkmoss::gb18030

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,13 @@ constexpr std::size_t characterLength(std::string_view text, std::size_t at) {
 // any UTF-16, lone surrogates included, survives encoding and decoding.
 std::u16string decode(std::string_view bytes);
 std::string encode(std::u16string_view text);
+
+// Takes a piece of bytes; false stops the one who hands them.
+using PieceTaker = std::function<bool(std::string_view)>;
+
+// The bytes of encode(text), handed to `take` in order in pieces of about
+// `piece` bytes: a long note goes from its UTF-16 into a file's writes with
+// no copy of the whole. False as soon as `take` says so.
+bool encodeInPieces(std::u16string_view text, const PieceTaker& take, std::size_t piece = std::size_t{1} << 16);
 
 }  // namespace inkmoss::gb18030

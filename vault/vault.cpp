@@ -53,15 +53,26 @@ public:
     // What a document of `plain` under this key is; nothing when the
     // platform fails.
     std::optional<std::string> seal(std::string_view plain) const {
+        std::optional<Parts> parts = sealInParts(plain);
+        if (!parts) return std::nullopt;
+        return parts->header + parts->body;
+    }
+
+    // A document's header (its associated data) and its sealed body.
+    struct Parts {
+        std::string header;
+        std::string body;
+    };
+    std::optional<Parts> sealInParts(std::string_view plain) const {
         const std::optional<std::string> nonce = crypto_.random(Crypto::kNonceBytes);
         if (!nonce) return std::nullopt;
-        std::string document(kDocumentMagic);
-        document += kDocumentVersion;
-        document += block_;
-        document += *nonce;
-        const std::optional<std::string> body = crypto_.seal(key_, *nonce, document, plain);
+        std::string header(kDocumentMagic);
+        header += kDocumentVersion;
+        header += block_;
+        header += *nonce;
+        std::optional<std::string> body = crypto_.seal(key_, *nonce, header, plain);
         if (!body) return std::nullopt;
-        return document + *body;
+        return Parts{std::move(header), std::move(*body)};
     }
 
 private:
@@ -225,6 +236,12 @@ void Vault::lock() { key_.reset(); }
 std::optional<std::string> Vault::seal(std::string_view plain) const {
     if (!key_) return std::nullopt;
     return key_->seal(plain);
+}
+
+bool Vault::seal(std::string_view plain, const std::function<bool(std::string_view)>& take) const {
+    if (!key_) return false;
+    const std::optional<Key::Parts> parts = key_->sealInParts(plain);
+    return parts && take(parts->header) && take(parts->body);
 }
 
 std::function<std::optional<std::string>(std::string_view)> Vault::sealer() const {

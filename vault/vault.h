@@ -102,6 +102,11 @@ public:
     // An encrypted document of `plain` under this unlock's key; nothing when
     // locked or when the platform fails. Thread-safe through `sealer`.
     std::optional<std::string> seal(std::string_view plain) const;
+    // The same document handed to `take` in two pieces, its header and its
+    // body, for a file to write as they are: a long note is not copied once
+    // more to join them. False when locked, when the platform fails or as
+    // soon as `take` does.
+    bool seal(std::string_view plain, const std::function<bool(std::string_view)>& take) const;
     // The same for a worker: it holds its own reference to the key.
     std::function<std::optional<std::string>(std::string_view)> sealer() const;
 

@@ -2,14 +2,20 @@
 // calls doing the same on the same text area: ReadFile of the note as UTF-16 +
 // SetWindowTextW + a redraw for an open, GetWindowTextW + temporary file, flush and move
 // of the UTF-16 for a save. The bare side converts nothing: the difference is
-// what the program's GB18030 encoding and its safe replace cost. An encrypted
-// save (".rje") against the program's plain save of the same note shows what
-// the sealing adds. Then the
+// what the program's GB18030 encoding and its safe replace cost. The program's
+// saves keep what they wrote for the next save's look at the file, as the
+// main window's do. An encrypted save (".rje") is set against the same bare
+// calls with the one thing they cannot leave out, the sealing: AES-256-GCM
+// of the UTF-16 on CNG under a ready key, header and body written as they
+// come. Then the
 // font command "T" on a 1 MiB note, from the press of OK in the font dialog
 // to its end, against one WM_SETFONT of the same change on the same text.
 // Prints medians and ratios; judges nothing.
 //
-//   notes_bench.exe [rounds]
+//   notes_bench.exe [rounds [saves]]
+//
+// "saves" measures the saves alone, on a note put in the text area once:
+// the opens of 10 MiB take Wine half a minute each.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,10 +25,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/crypto.h"
 #include "benchmarks/win32_timing.h"
 #include "composition/inkmoss.h"
 #include "editor/main_window.h"
@@ -70,6 +78,24 @@ void rawSave(HWND edit, const std::wstring& path) {
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, units.data(), static_cast<DWORD>(units.size() * sizeof(wchar_t)), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// The bare save, sealed: the platform's AES-256-GCM (the program's own CNG
+// calls) over the units, written as header and body.
+void rawSealedSave(HWND edit, const std::wstring& path, inkmoss::Crypto& crypto, const std::string& key) {
+    std::wstring units(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    units.resize(static_cast<std::size_t>(GetWindowTextW(edit, units.data(), static_cast<int>(units.size()))));
+    const std::string header = *crypto.random(inkmoss::Crypto::kNonceBytes);
+    const std::optional<std::string> body = crypto.seal(
+        key, header, header, std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(wchar_t)));
+    const std::wstring temporary = path + L".raw-new";
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, header.data(), static_cast<DWORD>(header.size()), &written, nullptr);
+    WriteFile(file, body->data(), static_cast<DWORD>(body->size()), &written, nullptr);
     FlushFileBuffers(file);
     CloseHandle(file);
     MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -144,6 +170,7 @@ void fontCommand(inkmoss::Inkmoss& program, HWND edit, int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const bool savesOnly = argc > 2 && std::string_view(argv[2]) == "saves";
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string dir = std::string(temp) + "inkmoss-notes-bench";
@@ -158,8 +185,9 @@ int main(int argc, char** argv) {
     inkmoss::Control& area = program.main().编辑框1;
     const HWND edit = static_cast<inkmoss::Win32ControlPeer*>(area.peer())->handle();
 
-    std::printf("%-8s %12s %12s %8s %12s %12s %8s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
-                "raw_save_ms", "ratio", "sealed_ms", "/save");
+    const std::string rawKey = *backend.crypto().random(inkmoss::Crypto::kKeyBytes);
+    std::printf("%-8s %12s %12s %8s %12s %12s %8s %12s %12s %8s\n", "note", "open_ms", "raw_open_ms", "ratio", "save_ms",
+                "raw_save_ms", "ratio", "sealed_ms", "raw_seal_ms", "ratio");
     for (const std::size_t size : {std::size_t{1} << 20, std::size_t{10} << 20}) {
         const std::string note = noteOf(size);
         const std::string source = dir + "\\source.txt";
@@ -171,23 +199,33 @@ int main(int argc, char** argv) {
         const std::string target = dir + "\\target.RJB";
         const std::wstring rawTarget = inkmoss::wide(dir + "\\target.utf16");
         const std::string sealedTarget = dir + "\\target.RJE";
-        std::vector<double> open, rawOpened, save, rawSaved, sealed;
+        const std::wstring rawSealedTarget = inkmoss::wide(dir + "\\target.sealed");
+        std::vector<double> open, rawOpened, save, rawSaved, sealed, rawSealed;
+        inkmoss::DiskState written;
+        if (savesOnly) area.setText(inkmoss::readNote(backend, source)->text);
         // Taking turns, so a drift of the machine touches both sides alike.
         for (int round = 0; round < rounds; ++round) {
-            open.push_back(millisecondsOf([&] { area.setTextUndoably(inkmoss::readNote(backend, source)->text); }));
-            rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, rawSource); }));
-            save.push_back(millisecondsOf([&] { inkmoss::storeNote(backend, target, area, inkmoss::NoteEncoding::Gb18030); }));
+            if (!savesOnly) {
+                open.push_back(millisecondsOf([&] { area.setTextUndoably(inkmoss::readNote(backend, source)->text); }));
+                rawOpened.push_back(millisecondsOf([&] { rawOpen(edit, rawSource); }));
+            }
+            save.push_back(millisecondsOf(
+                [&] { inkmoss::storeNote(backend, target, area, inkmoss::NoteEncoding::Gb18030, &written); }));
             rawSaved.push_back(millisecondsOf([&] { rawSave(edit, rawTarget); }));
-            sealed.push_back(millisecondsOf([&] { inkmoss::storeSealedNote(backend, sealedTarget, area, vault); }));
+            sealed.push_back(millisecondsOf([&] { inkmoss::storeSealedNote(backend, sealedTarget, area, vault, &written); }));
+            rawSealed.push_back(millisecondsOf([&] { rawSealedSave(edit, rawSealedTarget, backend.crypto(), rawKey); }));
         }
-        std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f %12.1f %8.2f\n", size == (1u << 20) ? "1 MiB" : "10 MiB",
-                    median(open), median(rawOpened), median(open) / median(rawOpened), median(save), median(rawSaved),
-                    median(save) / median(rawSaved), median(sealed), median(sealed) / median(save));
+        std::printf("%-8s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n",
+                    size == (1u << 20) ? "1 MiB" : "10 MiB", savesOnly ? 0.0 : median(open),
+                    savesOnly ? 0.0 : median(rawOpened), savesOnly ? 0.0 : median(open) / median(rawOpened),
+                    median(save), median(rawSaved), median(save) / median(rawSaved), median(sealed), median(rawSealed), median(sealed) / median(rawSealed));
     }
-    const std::string fontNote = dir + "\\font.txt";
-    std::ofstream(fontNote, std::ios::binary) << noteOf(std::size_t{1} << 20);
-    area.setText(inkmoss::readNote(backend, fontNote)->text);
-    fontCommand(program, edit, rounds);
+    if (!savesOnly) {
+        const std::string fontNote = dir + "\\font.txt";
+        std::ofstream(fontNote, std::ios::binary) << noteOf(std::size_t{1} << 20);
+        area.setText(inkmoss::readNote(backend, fontNote)->text);
+        fontCommand(program, edit, rounds);
+    }
 
     // The program made its run directory the current one.
     SetCurrentDirectoryA(temp);

@@ -313,7 +313,31 @@ LRESULT Win32ControlPeer::notified(NMHDR& header) {
 
 Text Win32ControlPeer::typedText() const {
     if (!hwnd_ || control_.design().kind != Kind::EditBox) return control_.storedText();
-    return narrow(shownText());
+    Text text;
+    typedUnits([&](std::u16string_view units) {
+        text = narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), units.size()));
+        return true;
+    });
+    return text;
+}
+
+bool Win32ControlPeer::typedUnits(const std::function<bool(std::u16string_view)>& take) const {
+    if (!hwnd_ || control_.design().kind != Kind::EditBox) return ControlPeer::typedUnits(take);
+    // A multi-line box lends its own buffer to be read in place, held
+    // while nothing can reach the box: a long note is not copied on its way
+    // to the disk. A single line is short and copied.
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(hwnd_));
+    const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(hwnd_, EM_GETHANDLE, 0, 0));
+    const void* units = buffer && IsWindowUnicode(hwnd_) ? LocalLock(buffer) : nullptr;
+    if (!units) {
+        const std::wstring copy = shownText();
+        return take(std::u16string_view(reinterpret_cast<const char16_t*>(copy.data()), copy.size()));
+    }
+    struct Unlock {
+        HLOCAL buffer;
+        ~Unlock() { LocalUnlock(buffer); }
+    } unlock{buffer};
+    return take(std::u16string_view(static_cast<const char16_t*>(units), length));
 }
 
 std::wstring Win32ControlPeer::shownText() const {

@@ -26,6 +26,7 @@ public:
 
     void changed(Change what) override;
     Text typedText() const override;
+    bool typedUnits(const std::function<bool(std::u16string_view)>& take) const override;
     void setTimer(int periodMs) override;
     bool modified() const override;
     void clearModified() override;

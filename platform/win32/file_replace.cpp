@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/win32/file_handle.h"
@@ -10,55 +11,69 @@ namespace inkmoss {
 
 namespace {
 
-// Who may read and write the file at `from`, given to the file at `to`.
-// Permissions inherited from the folder are the same for both, as the two
-// share it. False when the old file has permissions that the new one did
-// not get.
-bool keepPermissions(const std::wstring& from, const std::wstring& to) {
-    PACL permissions = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &permissions,
-                              nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    GetSecurityDescriptorControl(descriptor, &control, &revision);
-    // No list at all (a volume without permissions) is nothing to give, and
-    // giving it would open the new file to everyone.
-    bool kept = permissions == nullptr;
-    if (!kept) {
-        const SECURITY_INFORMATION what =
-            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        kept = SetNamedSecurityInfoW(const_cast<LPWSTR>(to.c_str()), SE_FILE_OBJECT, what, nullptr, nullptr, permissions,
-                                     nullptr) == ERROR_SUCCESS;
+// A file's permissions as the system keeps them, freed when they go.
+class Permissions {
+public:
+    explicit Permissions(HANDLE file) {
+        read_ = GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list_, nullptr,
+                                &descriptor_) == ERROR_SUCCESS;
+        DWORD revision = 0;
+        if (read_) GetSecurityDescriptorControl(descriptor_, &control_, &revision);
     }
-    LocalFree(descriptor);
-    return kept;
-}
+    ~Permissions() { LocalFree(descriptor_); }
+    Permissions(const Permissions&) = delete;
+    Permissions& operator=(const Permissions&) = delete;
 
-// What makes the file at `from` the user's, given to the file at `to`; false
-// when its permissions could not be given.
-bool keepIdentity(const std::wstring& from, const std::wstring& to) {
-    WIN32_FILE_ATTRIBUTE_DATA old{};
-    if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &old)) return false;
-    if (!keepPermissions(from, to)) return false;
-    FileHandle file(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.valid()) SetFileTime(file.get(), &old.ftCreationTime, nullptr, nullptr);
-    file.close();
-    SetFileAttributesW(to.c_str(), old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-    return true;
-}
+    bool read() const { return read_; }
+    PACL list() const { return list_; }
+    bool isProtected() const { return (control_ & SE_DACL_PROTECTED) != 0; }
+    bool operator==(const Permissions& other) const {
+        if (isProtected() != other.isProtected() || (list_ == nullptr) != (other.list_ == nullptr)) return false;
+        return list_ == nullptr || (list_->AclSize == other.list_->AclSize && std::memcmp(list_, other.list_, list_->AclSize) == 0);
+    }
 
-// How many names the file has.
-DWORD linksOf(const std::wstring& path) {
-    FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+private:
+    bool read_ = false;
+    PACL list_ = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control_ = 0;
+};
+
+// What makes the open file `old` the user's (its attributes, creation time
+// and permissions), given to the file at `to`. False when it has other
+// names, which would stay on the old bytes, or when its permissions could
+// not be given. Read and given through one open of each file: a save pays
+// for each call to the system.
+bool keepIdentity(HANDLE old, const std::wstring& to) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return 1;
-    return information.nNumberOfLinks;
+    if (!GetFileInformationByHandle(old, &information) || information.nNumberOfLinks > 1) return false;
+    const Permissions theirs(old);
+    if (!theirs.read()) return false;
+    FileHandle fresh(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES | READ_CONTROL,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!fresh.valid()) return false;
+    // The new file in the same folder mostly has them already: what the
+    // folder gives every file in it. No list at all (a volume without
+    // permissions) is nothing to give, and giving it would open the new
+    // file to everyone.
+    if (theirs.list() && !(Permissions(fresh.get()) == theirs)) {
+        const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | (theirs.isProtected() ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        // By name, so the folder's inherited entries are merged as the system does.
+        if (SetNamedSecurityInfoW(const_cast<LPWSTR>(to.c_str()), SE_FILE_OBJECT, what, nullptr, nullptr, theirs.list(),
+                                  nullptr) != ERROR_SUCCESS)
+            return false;
+    }
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime.LowPart = information.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(information.ftCreationTime.dwHighDateTime);
+    // No attribute kept clears them all, which zero would not.
+    basic.FileAttributes = information.dwFileAttributes &
+                           (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(fresh.get(), FileBasicInfo, &basic, sizeof basic);
+    return true;
 }
 
 // Copies every byte of `from` over the bytes of `to`, the same file as
@@ -111,12 +126,18 @@ bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
 }  // namespace
 
 bool replaceKeepingIdentity(const std::wstring& from, const std::wstring& to) {
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Opened for its permissions only, so a file held open by anyone still answers.
+    FileHandle old(CreateFileW(to.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD error = old.valid() ? ERROR_SUCCESS : GetLastError();
+    if (old.valid() || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)) {
         // The new bytes take the old file's place by a rename when they can
         // carry all of it; otherwise they go into the old file itself.
         // (ReplaceFileW does the same in one call, but where it fails it can
         // leave a stray file of its own beside the note.)
-        if (linksOf(to) > 1 || !keepIdentity(to, from)) return overwriteInPlace(from, to);
+        const bool carried = old.valid() && keepIdentity(old.get(), from);
+        old.close();
+        if (!carried) return overwriteInPlace(from, to);
     }
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }

@@ -47,4 +47,18 @@ inline constexpr Look label(Colour text, Font font = kDefaultFont) {
     return Look{.font = font, .text = text, .back = kWindowBack};
 }
 
+// The entries on the window's blue, each on the white of a picture box
+// drawn a pixel larger behind it.
+inline constexpr Look kEntry{.text = kBlack, .back = kWindowBack};
+inline constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
+inline constexpr Look kWhiteBacking{.back = kWhite};
+
+// The journal and the windows of the keys speak in one plain face: their
+// buttons, explanations and captions.
+inline constexpr Font kPlainFont{ui::face_yahei, 16, 400};
+inline constexpr Look kButton =
+    colourButton(kPlainFont, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
+inline constexpr Look kExplanation{.font = kPlainFont, .text = kWhite, .back = kWindowBack, .wrap = true};
+inline constexpr Look kCaption = label(kWhite, kPlainFont);
+
 }  // namespace inkmoss::looks

@@ -26,8 +26,7 @@ namespace {
 
 const WindowDesign kDesign{"JournalWindow", ui::journal_title, {960, 480}};
 
-constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
-constexpr Look kBox{.font = {ui::face_yahei, 16, 400}, .text = kBlack, .back = kWhite};
+constexpr Look kBox{.font = kPlainFont, .text = kBlack, .back = kWhite};
 // The system draws the list and the calendar in its own font, the size their
 // rows and days are made for.
 constexpr Look kCalendar{.text = kBlack, .back = kWhite};

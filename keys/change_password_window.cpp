@@ -19,8 +19,6 @@ const WindowDesign kDesign{"ChangePasswordWindow", ui::change_title, {340, 236}}
 
 constexpr Look kBlueButton =
     colourButton({{}, 12, 700}, {kWhite, kDeepBlue}, {kBlack, 0xFD9F02}, {kBlack, kDeepBlue});
-constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
-constexpr Look kWhiteBacking{.back = kWhite};
 const NewPasswordForm::Place kNewPassword{{40, 86, 84, 20}, {130, 86, 168, 20}, label(kWhite)};
 
 using C = ChangePasswordWindow;

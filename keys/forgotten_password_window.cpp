@@ -15,11 +15,6 @@ namespace {
 
 const WindowDesign kDesign{"ForgottenPasswordWindow", ui::forgotten_title, {420, 290}};
 
-constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
-constexpr Look kExplanation{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack, .wrap = true};
-constexpr Look kCaption{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack};
-constexpr Look kEntry{.text = kBlack, .back = kWindowBack};
-constexpr Look kWhiteBacking{.back = kWhite};
 const NewPasswordForm::Place kNewPassword{{20, 124, 90, 22}, {111, 125, 168, 20}, kCaption};
 
 using F = ForgottenPasswordWindow;

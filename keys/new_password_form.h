@@ -47,17 +47,15 @@ public:
     static std::array<Row<W>, 6> rows(const Place& at) {
         using F = NewPasswordForm;
         using K = Kind;
-        constexpr Look kEntry{.text = looks::kBlack, .back = looks::kWindowBack, .password = true};
-        constexpr Look kBacking{.back = looks::kWhite};
         const auto lower = [](Rect place) { return Rect{place.left, place.top + kRowStep, place.width, place.height}; };
         const auto around = [](Rect place) { return Rect{place.left - 1, place.top - 1, place.width + 2, place.height + 2}; };
         return {{
             {&F::passwordCaption, {"passwordCaption", K::TransparentLabel, at.caption, ui::forgotten_password, true, at.captionLook}},
-            {&F::passwordEntry, {"passwordEntry", K::EditBox, at.entry, "", true, kEntry}},
-            {&F::passwordBacking, {"passwordBacking", K::PictureBox, around(at.entry), "", true, kBacking}},
+            {&F::passwordEntry, {"passwordEntry", K::EditBox, at.entry, "", true, looks::kPasswordEntry}},
+            {&F::passwordBacking, {"passwordBacking", K::PictureBox, around(at.entry), "", true, looks::kWhiteBacking}},
             {&F::repeatCaption, {"repeatCaption", K::TransparentLabel, lower(at.caption), ui::forgotten_repeat, true, at.captionLook}},
-            {&F::repeatEntry, {"repeatEntry", K::EditBox, lower(at.entry), "", true, kEntry}},
-            {&F::repeatBacking, {"repeatBacking", K::PictureBox, around(lower(at.entry)), "", true, kBacking}},
+            {&F::repeatEntry, {"repeatEntry", K::EditBox, lower(at.entry), "", true, looks::kPasswordEntry}},
+            {&F::repeatBacking, {"repeatBacking", K::PictureBox, around(lower(at.entry)), "", true, looks::kWhiteBacking}},
         }};
     }
 

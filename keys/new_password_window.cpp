@@ -16,10 +16,6 @@ namespace {
 
 const WindowDesign kDesign{"NewPasswordWindow", ui::new_password_title, {420, 270}};
 
-constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
-constexpr Look kExplanation{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack, .wrap = true};
-constexpr Look kCaption{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack};
-constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
 const NewPasswordForm::Place kNewPassword{{20, 110, 90, 22}, {111, 111, 168, 20}, kCaption};
 
 using N = NewPasswordWindow;

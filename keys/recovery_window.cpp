@@ -17,9 +17,7 @@ namespace {
 
 const WindowDesign kDesign{"RecoveryWindow", ui::recovery_title, {420, 280}};
 
-constexpr Look kButton = colourButton({ui::face_yahei, 16, 400}, {kWhite, kDeepBlue}, {kBlack, kWindowBack}, {kWhite, kBlack});
-constexpr Look kTick = colourButton({ui::face_yahei, 16, 400}, {kWhite, kWindowBack}, {kBlack, kWindowBack}, {kBlack, kWindowBack});
-constexpr Look kExplanation{.font = {ui::face_yahei, 16, 400}, .text = kWhite, .back = kWindowBack, .wrap = true};
+constexpr Look kTick = colourButton(kPlainFont, {kWhite, kWindowBack}, {kBlack, kWindowBack}, {kBlack, kWindowBack});
 constexpr Look kCode{.font = {{}, 22, 700}, .text = kBlack, .back = kWhite, .align = Align::Centre, .wrap = true};
 
 using R = RecoveryWindow;

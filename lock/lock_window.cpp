@@ -23,9 +23,6 @@ constexpr Look kBlueButton(int height) {
     return colourButton({{}, height, 700}, {kWhite, kDeepBlue}, {kBlack, 0xFD9F02}, {kBlack, kDeepBlue});
 }
 
-constexpr Look kEntry{.text = kBlack, .back = kWindowBack};
-constexpr Look kPasswordEntry{.text = kBlack, .back = kWindowBack, .password = true};
-constexpr Look kWhiteBacking{.back = kWhite};
 constexpr Look kDownloadLink{
     .font = {{}, 12, 700, 134},
     .text = kWhite,

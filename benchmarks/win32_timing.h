@@ -1,9 +1,12 @@
 #pragma once
-// Timing for the Windows benchmarks: the performance counter, and medians.
+// Timing for the Windows benchmarks: the performance counter, medians, and
+// the process's peak memory.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -33,6 +36,15 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The most memory the process has held in RAM so far, in MiB; nothing when
+// the system does not say.
+inline std::optional<double> peakWorkingSetMiB() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) return std::nullopt;
+    return static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20);
 }
 
 }  // namespace bench

@@ -6,7 +6,6 @@
 // busy spell of the machine touches every case. Prints figures; judges
 // nothing; run by benchmarks/run.sh.
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,10 +76,7 @@ int main(int argc, char** argv) {
             std::printf("%-42s %9.1f ms  %7.0f MiB/s\n", c.name.c_str(), ms,
                         static_cast<double>(c.bytes) / (1 << 20) / (ms / 1000.0));
     }
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
-        std::printf("peak working set of the process: %.0f MiB (the largest derivation, the 10 MiB texts)\n",
-                    static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
+    if (const std::optional<double> peak = bench::peakWorkingSetMiB())
+        std::printf("peak working set of the process: %.0f MiB (the largest derivation, the 10 MiB texts)\n", *peak);
     return 0;
 }

@@ -8,7 +8,6 @@
 // turns; the peak memory of the process follows. Prints figures; judges
 // nothing; run by benchmarks/run.sh.
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,10 +119,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases)
         std::printf("%-40s key ready %7.0f ms   main window %7.0f ms\n", c.name, bench::median(c.keyReady),
                     bench::median(c.mainShown));
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
-        std::printf("peak working set of the unlocks: %.0f MiB (the program's windows and the derivation)\n",
-                    static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20));
+    if (const std::optional<double> peak = bench::peakWorkingSetMiB())
+        std::printf("peak working set of the unlocks: %.0f MiB (the program's windows and the derivation)\n", *peak);
     return 0;
 }

@@ -84,7 +84,11 @@ echo "== building the launcher, the bare window and the lookup server"
 mkdir -p "$out"
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static benchmarks/startup/launcher.cpp \
   -lpsapi -lwinmm -lgdi32 -o "$out/launcher.exe"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -mwindows benchmarks/startup/bare.cpp -o "$out/bare.exe"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -mwindows -I. benchmarks/startup/bare.cpp -o "$out/bare.exe"
+# The bare window again with the program's marks, for the way to the first
+# frame side by side; its own figures are not the floor's.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -s -static -mwindows -I. -DINKMOSS_TIMELINE benchmarks/startup/bare.cpp \
+  platform/win32/timeline.cpp -o "$out/bare-marked.exe"
 g++ -std=c++20 -O2 benchmarks/startup/lookup_server.cpp -o "$out/lookup_server"
 if [ "$with_loopback" != 0 ]; then
   echo "== building the program that looks up on 127.0.0.1:$port"
@@ -169,6 +173,7 @@ for ((round = 1; round <= rounds; round++)); do
     start_server silent
     measure_marked black-holed "$loopback"
     stop_server
+    measure_marked bare-marked "$out/bare-marked.exe"
   fi
   printf '.'
 done
@@ -233,13 +238,14 @@ done
 
 if [ -s "$logs/marks" ]; then
   echo
-  echo "the way to the first frame of the loopback build: medians of the marks,"
-  echo "ms after the process was created (platform/win32/timeline.h)"
-  printf '%-40s %10s %10s %12s\n' mark answered refused black-holed
+  echo "the way to the first frame of the loopback build, and of the bare window"
+  echo "marked the same: medians of the marks, ms after the process was created"
+  echo "(platform/win32/timeline.h; -: a step the bare window has not)"
+  printf '%-40s %10s %10s %12s %10s\n' mark answered refused black-holed bare
   cut -d' ' -f3- "$logs/marks" | awk '!seen[$0]++' | while IFS= read -r mark; do
     printf '%-40s' "$mark"
-    for name in answered refused black-holed; do
-      printf ' %10s' "$(awk -v c="$name" -v m="$mark" '{ n = $1; v = $2; $1 = ""; $2 = ""; sub(/^  /, "") } n == c && $0 == m { print v }' "$logs/marks" | median_of)"
+    for name in answered refused black-holed bare-marked; do
+      printf ' %10s' "$(awk -v c="$name" -v m="$mark" '{ n = $1; v = $2; $1 = ""; $2 = ""; sub(/^  /, "") } n == c && $0 == m { print v }' "$logs/marks" | median_of | sed 's/^-1$/-/')"
     done
     echo
   done

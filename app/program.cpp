@@ -42,7 +42,7 @@ bool Program::load(Window& window) {
     peer->moveTo(centredOrigin(backend_.screenSize(), {outer.width, outer.height}));
     window.create(std::move(peer));
     window.onCreated();
-    if (window.loaded()) window.peer()->show();
+    if (window.loaded() && window.readyToShow()) window.peer()->show();
     return window.loaded();
 }
 

@@ -192,6 +192,8 @@ public:
     // A loaded window is to show again: whether it may. It may first put
     // back what it took away while it was hidden.
     virtual bool readyToShowAgain() { return true; }
+    // Made, whether it shows: what its making asked may have put it away.
+    virtual bool readyToShow() const { return true; }
 
 protected:
     template <class W>

@@ -49,6 +49,13 @@ std::optional<Text> Drafts::claim() {
     return text;
 }
 
+std::optional<Text> Drafts::reread() {
+    if (!owned_ || !onDisk_) return std::nullopt;
+    const FileRead read = backend().readFile(path(ui::draft_file));
+    if (!read.ok() || read.bytes.empty()) return std::nullopt;
+    return open(read.bytes);
+}
+
 std::optional<Text> Drafts::open(std::string_view bytes) {
     Vault::Opened opened = vault_.open(bytes);
     if (opened.outcome == Vault::Opened::Outcome::OtherPassword) {

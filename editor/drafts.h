@@ -36,6 +36,8 @@ public:
     // run's drafts go on. One that cannot be read is left as it is, and this
     // run writes none.
     std::optional<Text> claim();
+    // The claimed draft read again, for a question a lock cut short.
+    std::optional<Text> reread();
     // Writes the changed note as the draft, in the background.
     void keep();
     // The same, returning once the draft is on disk.

@@ -118,6 +118,9 @@ void MainWindow::onCreated() {
                     ? kSealedFilter
                     : 0;
     offerDraft();
+    // Locked while the draft's question waited: the lock window stands in
+    // this window's place until the next unlock.
+    if (!readyToShow()) return;
     // Once a run, right after the unlock: every save, open and import would
     // otherwise meet the missing folder one by one. It comes after the
     // draft's question, whose own notice it may replace: the draft's words
@@ -126,6 +129,8 @@ void MainWindow::onCreated() {
         showNotice(missing);
     takeTheLocksPlace();
 }
+
+bool MainWindow::readyToShow() const { return !away_; }
 
 // Shown before the lock window hides: hidden first, it would leave nothing
 // of the program with the keyboard, and a window manager may hand the
@@ -140,22 +145,27 @@ void MainWindow::takeTheLocksPlace() {
 // this window on the screen, and nothing is written over the draft while it
 // waits for an answer.
 void MainWindow::offerDraft() {
-    const std::optional<Text> draft = drafts_.claim();
-    if (!draft) return;
+    if (std::optional<Text> draft = drafts_.claim()) askAboutDraft(*draft);
+}
+
+// `draft` is wiped.
+void MainWindow::askAboutDraft(Text& draft) {
     takeTheLocksPlace();
     // The user's next key answers it: the lock window that had the keyboard
     // has just gone.
     const int answer = ask(ui::draft_question, ui::info_caption, kBoxYesNo | kBoxIconQuestion | kBoxSetForeground);
-    // Locked before the answer: the draft stays for the next unlock to offer.
-    if (!vault_.unlocked()) return;
-    if (answer != kAnswerYes) {
+    // Locked before the answer: the draft stays on disk, untouched, and the
+    // next unlock asks again before anything can be typed over it.
+    draftUnanswered_ = !vault_.unlocked();
+    if (answer == kAnswerYes && !draftUnanswered_) {
+        program().showWaitCursor();
+        // Undoably, so the note counts as changed: it is not saved anywhere yet.
+        编辑框1.setTextUndoably(draft);
+        showNotice(ui::draft_restored);
+    } else if (!draftUnanswered_) {
         drafts_.letGo();
-        return;
     }
-    program().showWaitCursor();
-    // Undoably, so the note counts as changed: it is not saved anywhere yet.
-    编辑框1.setTextUndoably(*draft);
-    showNotice(ui::draft_restored);
+    vault_.crypto().wipe(draft);
 }
 
 // Typing, a paste, an undo: the user's changes only, never the program's.
@@ -242,7 +252,9 @@ bool MainWindow::putAway(std::string_view reason) {
 bool MainWindow::readyToShowAgain() {
     if (!vault_.unlocked()) return false;
     if (away_) bringBack();
-    return true;
+    if (std::exchange(draftUnanswered_, false))
+        if (std::optional<Text> draft = drafts_.reread()) askAboutDraft(*draft);
+    return vault_.unlocked();
 }
 
 void MainWindow::bringBack() {

@@ -66,6 +66,7 @@ public:
     Control 超级按钮_关闭;  // "×": minimises too
 
     void onCreated() override;
+    bool readyToShow() const override;
     void onFacePressed() override;
     void onTray(TrayEvent event) override;
     bool mayClose() override;
@@ -122,6 +123,7 @@ private:
     void checkAway();
     void showLock();
     void offerDraft();
+    void askAboutDraft(Text& draft);
     void takeTheLocksPlace();
     void noteChanged();
     void keepDraft();
@@ -176,6 +178,9 @@ private:
         std::string_view reason;
     };
     std::optional<Away> away_;
+    // The draft question of the unlock was cut short by a lock: the next
+    // unlock asks it again.
+    bool draftUnanswered_ = false;
     // The note came from an encrypted document, or was saved as one.
     bool cameSealed_ = false;
     // The type of the last save of a new note, as the settings keep it.

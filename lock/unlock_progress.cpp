@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/backend.h"
 #include "app/program.h"
 #include "app/ui_texts.h"
 #include "vault/vault.h"
@@ -50,6 +51,12 @@ void LockWindow::handOver() {
     Text password = 编辑框2.text();
     forgetPassword();
     program().load(next_);
+    // Locked again while the main window's own question waited: this
+    // window stands for the lock again, and asks.
+    if (!vault_.unlocked()) {
+        program().backend().crypto().wipe(password);
+        return;
+    }
     keys_.handedOver(password);
     // Handed back after a relock: the main window was there all along.
     if (loaded() && !marked()) {

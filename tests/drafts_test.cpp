@@ -282,6 +282,41 @@ TEST_F(DraftTest, TheQuestionComesAfterTheUnlockAndNeverBefore) {
     EXPECT_EQ(backend->boxes[1].text, ui::unsaved_question) << "a restored note is an unsaved one";
 }
 
+// The diary locked while the draft's question waited at the unlock (the
+// session locked, the machine slept): the lock window stands alone, the
+// draft stays for the next unlock, which asks again and brings it back.
+TEST_F(DraftTest, ALockWhileTheQuestionWaitsLeavesTheLockWindowAloneAndTheDraftForNextTime) {
+    putSealed(ui::draft_file, kNote);
+    restartOnMachine();
+    backend->whileModal = [&] {
+        backend->runPending();
+        main().onAway();
+    };
+    start();
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    backend->runPending();
+    backend->advance(4500);
+    backend->runPending();
+    ASSERT_EQ(backend->boxes.size(), 1u);
+    EXPECT_TRUE(main().loaded());
+    EXPECT_FALSE(main().visible()) << "nothing of the diary shows while locked";
+    ASSERT_TRUE(lock().loaded());
+    EXPECT_TRUE(lock().visible());
+    EXPECT_EQ(note().text(), "");
+    EXPECT_EQ(draft(), kNote);
+
+    backend->answers = {kAnswerYes};
+    backend->type(lock().编辑框2, "pw");
+    backend->click(lock().超级按钮1);
+    backend->runPending();
+    backend->advance(4500);
+    backend->runPending();
+    EXPECT_TRUE(main().visible());
+    EXPECT_FALSE(lock().loaded() && lock().visible());
+    EXPECT_EQ(note().text(), kNote);
+}
+
 TEST_F(DraftTest, NoSetsTheDraftAsideAndStartsEmpty) {
     putSealed(ui::draft_file, kNote);
     putSealed(ui::draft_old_file, "an older one");
